@@ -858,6 +858,62 @@ case_batch_grid_paste() {
   wait_none_running
 }
 
+# No grid holds the keyboard: in 1200's batch grid Tab from the last cell (Ctrl+End)
+# goes on to 確認 S, and Shift+Tab from the first (Ctrl+Home) back to 查詢 Q and on
+# to the class, so the next class is chosen, queried and typed by keys alone.
+case_grid_keys_leave() {
+  open_empty_batch_class
+  local seat=120 name=173 row1=174
+  click_design 1008 1024 $seat $row1
+  click_design 1008 1024 $name $row1   # the name cell current, not open
+  type_text "王小明"; keys Tab
+  type_text 1; keys Tab Tab Tab
+  type_text K204813578; keys Tab
+  type_text 0001236; keys Tab
+  type_text 1234569; keys Return     # the next row begun, its name current
+  keys ctrl+End Tab                  # out of the grid, onto 確認 S
+  keys space
+  answer_box Return                  # 新 增 成 功; the box's Enter moves on to 刪除 D
+  keys shift+Tab shift+Tab           # 確認 S, back into the grid
+  keys ctrl+Home shift+Tab           # out of it, onto 查詢 Q
+  keys shift+Tab shift+Tab           # the class's name, the class
+  type_text 6; keys alt+q            # the next class: empty
+  keys Tab Tab Tab                   # the class's name, 查詢 Q, the grid's blank line
+  type_text "李小華"; keys Tab
+  type_text 2; keys Tab Tab Tab
+  type_text K204813578; keys Tab
+  answer_box Return                  # the holder's other child, named
+  type_text 0001236; keys Tab
+  type_text 1234569; keys Return
+  keys alt+s
+  answer_box Return                  # 新 增 成 功
+  expect_eq "$(sql "SELECT ClsID, SeatNo, StdName FROM KIV7_Student ORDER BY ClsID, SeatNo")" "5|1|王小明
+6|1|李小華" "a student in each class, both typed by keys"
+  close_to_menu Kiv1200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# The two lists' buttons by keys: Tab from the left list (one stop, it takes no
+# typing) goes on to 「>」, and Space presses it (1500).
+case_two_list_buttons_by_tab() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '低收入戶');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');"
+  start_program Kiv1500P1 SUP001 PW1234
+  keys ctrl+Tab; sleep 1        # 身分之調整費用設定, on its category
+  keys Down; sleep 1            # 低收入戶: both lists filled
+  keys Tab Down; sleep 1        # the left list, its second item
+  keys Tab space; sleep 1       # 「>」
+  keys alt+s
+  answer_box Return             # 存 檔 成 功
+  expect_eq "$(sql "SELECT StsID || '|' || ItemID FROM KIV5_StsItem")" "1|2" "1500: the item moved by keys, saved"
+  close_to_menu Kiv1500P1
+  leave_the_suite
+}
+
 # The office's rows copied from a sheet (tab-separated fields, one line a student)
 # and pasted once into 1200's batch grid: each field lands in its own cell to the
 # right and each line in a new row below, under the cells' rules; the field past

@@ -3,6 +3,7 @@
 #include "dialogs/message_box.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -39,6 +40,15 @@ bool HelpWindow::open_page(const QString& page) {
     browser_->setSearchPaths({info.absolutePath()});
     browser_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     return true;
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc puts the page away, as it closes every box the clerk meets.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QTextBrowser;
 
 namespace kiv::dialogs {
@@ -17,6 +18,9 @@ public:
     // Shows `page` (a file path); false when it cannot be read.
     bool open_page(const QString& page);
     QTextBrowser* browser() const { return browser_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;  // Esc closes it
 
 private:
     QTextBrowser* browser_;

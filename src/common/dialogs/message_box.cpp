@@ -10,11 +10,13 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
+#include <utility>
 
 namespace kiv::dialogs {
 namespace {
 
 QString g_default_title = QStringLiteral("Morvane");
+QStringList* g_gathered = nullptr;  // the innermost Gathered's texts while one is held
 
 struct Queued {
     Answer answer;
@@ -158,6 +160,14 @@ Answer default_answer(Buttons buttons, int default_button) {
 Answer show(const Message& m, QWidget* parent) {
     const QString title = m.title.value_or(g_default_title);
     check_no_open_write(m.text);
+    if (g_gathered && (m.buttons == Buttons::Ok || m.buttons == Buttons::YesNo)) {
+        if (m.buttons == Buttons::Ok) {
+            g_gathered->append(m.text);
+            return Answer::Ok;
+        }
+        g_gathered->append(m.text + QStringLiteral(":否"));
+        return Answer::No;
+    }
     auto& s = state();
     if (s.active) {
         const Answer a = scripted_answer(s, m, title);
@@ -203,6 +213,10 @@ void error(const QString& text, QWidget* parent) { show({text, std::nullopt, Ico
 bool ask_yes_no(const QString& text, std::optional<QString> title, QWidget* parent, int default_button) {
     return show({text, std::move(title), Icon::Question, Buttons::YesNo, default_button}, parent) == Answer::Yes;
 }
+
+Gathered::Gathered() : outer_(g_gathered) { g_gathered = &said_; }
+Gathered::~Gathered() { g_gathered = outer_; }
+QStringList Gathered::take() { return std::exchange(said_, {}); }
 
 namespace script {
 void begin() {

@@ -4,7 +4,11 @@
 
 #include <QList>
 #include <QString>
+<<<<<<< HEAD
 #include <functional>
+=======
+#include <QStringList>
+>>>>>>> keys
 #include <optional>
 
 class QWidget;
@@ -50,6 +54,24 @@ int title_width(const QString& title);
 
 // The answer a box gives when nobody (no queued answer) answers it: its default button.
 Answer default_answer(Buttons buttons, int default_button);
+
+// While one is held, a box with OK alone is kept rather than shown, and a yes-or-no
+// question is answered No (what goes no further) and kept with its answer: a run of many small
+// steps (a paste of several cells) tells what its steps said in one box of its own.
+// Other questions are asked as ever.
+class Gathered {
+public:
+    Gathered();
+    ~Gathered();
+    Gathered(const Gathered&) = delete;
+    Gathered& operator=(const Gathered&) = delete;
+    // What the boxes said since it was made (or last taken), in order.
+    QStringList take();
+
+private:
+    QStringList* outer_;
+    QStringList said_;
+};
 
 // Test script: while active, boxes are recorded and never displayed. A box with
 // a choice takes the next queued answer; an OK-only box never takes one, it is

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 namespace kiv::ui {
 
@@ -66,51 +67,90 @@ QString quoted_field(const QString& text) {
     return shown;
 }
 
-QString left_out_text(const QList<LeftOut>& left) {
-    if (left.isEmpty()) return {};
-    constexpr int kShown = 10;
-    QString t = QStringLiteral("貼上的資料有 %1 欄未能放入:").arg(left.size());
-    for (int i = 0; i < left.size() && i < kShown; ++i) {
-        const LeftOut& l = left.at(i);
-        QString why;
+namespace {
+
+// What a check said, on one line of the box.
+QString said_line(const QStringList& said) {
+    QStringList lines;
+    for (QString t : said)
+        lines << t.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    return lines.join(QStringLiteral(";"));
+}
+
+QString field_line(const LeftOut& l) {
+    QString why;
+    if (!l.said.isEmpty())
+        why = said_line(l.said);
+    else
         switch (l.why) {
             case LeftOut::Why::PastLastColumn: why = QStringLiteral("超過最後一欄"); break;
             case LeftOut::Why::PastLastRow: why = QStringLiteral("超過最後一列"); break;
             case LeftOut::Why::Refused:
+            case LeftOut::Why::Noted:
                 why = l.kept.isEmpty() ? QStringLiteral("此欄不收") : QStringLiteral("此欄只收「%1」").arg(quoted_field(l.kept));
                 break;
         }
-        t += QStringLiteral("\n第 %1 行第 %2 欄「%3」:%4").arg(l.line + 1).arg(l.field + 1).arg(quoted_field(l.text), why);
+    return QStringLiteral("\n第 %1 行第 %2 欄「%3」:%4").arg(l.line + 1).arg(l.field + 1).arg(quoted_field(l.text), why);
+}
+
+// The lines of `fields`, at most a screenful.
+QString field_lines(const QList<const LeftOut*>& fields) {
+    constexpr int kShown = 10;
+    QString t;
+    for (int i = 0; i < fields.size() && i < kShown; ++i) t += field_line(*fields.at(i));
+    if (fields.size() > kShown) t += QStringLiteral("\n……另有 %1 欄").arg(fields.size() - kShown);
+    return t;
+}
+
+}  // namespace
+
+QString left_out_text(const QList<LeftOut>& left) {
+    QList<const LeftOut*> out, noted;
+    for (const LeftOut& l : left) (l.why == LeftOut::Why::Noted ? noted : out).append(&l);
+    QString t;
+    if (!out.isEmpty()) t = QStringLiteral("貼上的資料有 %1 欄未能放入:").arg(out.size()) + field_lines(out);
+    if (!noted.isEmpty()) {
+        if (!t.isEmpty()) t += QLatin1Char('\n');
+        t += QStringLiteral("已放入的資料有 %1 欄另有說明:").arg(noted.size()) + field_lines(noted);
     }
-    if (left.size() > kShown) t += QStringLiteral("\n……另有 %1 欄").arg(left.size() - kShown);
     return t;
 }
 
 QList<LeftOut> paste_fields(const QList<QStringList>& lines, int row, int column, const PasteCells& cells) {
     QList<LeftOut> left;
-    const auto rest = [&](int line, int from, LeftOut::Why why) {
+    const auto rest = [&](int line, int from, LeftOut::Why why, QStringList said) {
         for (int f = from; f < lines.at(line).size(); ++f) {
             const QString t = lines.at(line).at(f).trimmed();
-            if (!t.isEmpty()) left.append({line, f, t, why, {}});
+            if (!t.isEmpty()) left.append({line, f, t, why, {}, std::exchange(said, {})});
         }
     };
+    // A cell's check tells the clerk in a box; one paste tells it all in its own box.
+    dialogs::Gathered gathered;
     for (int i = 0; i < lines.size(); ++i) {
         const int r = row + i;
-        if (!cells.take_row(r)) {
-            for (int k = i; k < lines.size(); ++k) rest(k, 0, LeftOut::Why::PastLastRow);
+        const bool taken = cells.take_row(r);
+        QStringList said = gathered.take();
+        if (!taken) {
+            rest(i, 0, LeftOut::Why::PastLastRow, said);
+            for (int k = i + 1; k < lines.size(); ++k) rest(k, 0, LeftOut::Why::PastLastRow, {});
             break;
         }
+        if (!said.isEmpty()) left.append({i, 0, lines.at(i).value(0).trimmed(), LeftOut::Why::Noted, {}, said});
         int c = column;
         for (int j = 0; j < lines.at(i).size(); ++j) {
             if (j > 0) c = cells.next_column(c);
             if (c < 0) {
-                rest(i, j, LeftOut::Why::PastLastColumn);
+                rest(i, j, LeftOut::Why::PastLastColumn, {});
                 break;
             }
             const QString t = lines.at(i).at(j).trimmed();
             if (t.isEmpty()) continue;
             const QString took = cells.put(r, c, t);
-            if (took != t) left.append({i, j, t, LeftOut::Why::Refused, took});
+            said = gathered.take();
+            if (took != t)
+                left.append({i, j, t, LeftOut::Why::Refused, took, said});
+            else if (!said.isEmpty())
+                left.append({i, j, t, LeftOut::Why::Noted, took, said});
         }
     }
     return left;

@@ -6,7 +6,8 @@
 // cell opens on the first character it takes, and what a cell refuses when typed
 // it refuses when pasted. A paste of several fields (tab-separated, in lines)
 // fills the cells to the right and the rows below, as a spreadsheet does, each
-// cell under its own rules; what does not go in is told in one box.
+// cell under its own rules; what does not go in, and what a cell's check said on
+// the way, is told in one box.
 
 #include <QClipboard>
 #include <QList>
@@ -32,17 +33,21 @@ QList<QStringList> clipboard_fields(const QString& clipboard);
 bool several_fields(const QList<QStringList>& lines);
 
 // A field of a paste that did not go in: its line and field (from 0), its text, and
-// why; for a cell that took part of it, what the cell holds.
+// why; for a cell that took part of it, what the cell holds; what the cell's check
+// said of it (its boxes, kept for the paste's one box). A field that went in but
+// whose check said something is Noted.
 struct LeftOut {
-    enum class Why { PastLastColumn, PastLastRow, Refused };
+    enum class Why { PastLastColumn, PastLastRow, Refused, Noted };
     int line = 0;
     int field = 0;
     QString text;
     Why why = Why::Refused;
     QString kept;
+    QStringList said;
 };
-// The box over the fields that did not go in; empty when all did. Each field is
-// quoted short (quoted_field), so a huge paste gives a box one can read.
+// The box over the fields that did not go in, and then what was said of fields that
+// did; empty when all went in unremarked. Each field is quoted short (quoted_field),
+// so a huge paste gives a box one can read.
 QString left_out_text(const QList<LeftOut>& left);
 
 // A pasted text as a box quotes it: control characters shown as "?", and a text
@@ -63,7 +68,9 @@ struct PasteCells {
     std::function<QString(int row, int column, const QString& text)> put;
 };
 // Fills from (row, column) on: line i into the i-th row from there, field j into
-// the j-th column from there. Empty fields leave their cells as they are.
+// the j-th column from there. Empty fields leave their cells as they are. The boxes
+// the cells' checks show meanwhile are kept (dialogs::Gathered) and come back
+// with their fields.
 QList<LeftOut> paste_fields(const QList<QStringList>& lines, int row, int column, const PasteCells& cells);
 
 // The paste keys: Ctrl+V and Shift+Insert.

@@ -3,12 +3,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 
 namespace kiv::ui {
@@ -38,11 +40,12 @@ bool tab_stop(const QWidget* w, const QWidget* window) {
            w->window() == window;
 }
 
+// The next stop past `from` and everything inside it (a grid's open cell).
 QWidget* next_stop(QWidget* from, bool forward) {
     const QWidget* window = from->window();
     for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
          w = forward ? w->nextInFocusChain() : w->previousInFocusChain())
-        if (tab_stop(w, window)) return w;
+        if (tab_stop(w, window) && !from->isAncestorOf(w)) return w;
     return nullptr;
 }
 
@@ -63,12 +66,77 @@ QWidget* group_stop(QWidget* from, bool forward) {
     return to;
 }
 
-// Controls whose own Tab does not leave them (a grid walks its cells with it).
+// A note box a clerk types in: Tab leaves it as it leaves every other box (no
+// note needs a tab character); a page to read keeps Tab for its links.
+bool note_box(const QWidget* w) {
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    return false;
+}
+
+// Controls whose own Tab does not leave them (a page to read walks its links).
 bool keeps_tab(const QWidget* w) {
     if (qobject_cast<const QAbstractItemView*>(w)) return true;
     if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->tabChangesFocus();
     if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->tabChangesFocus();
     return false;
+}
+
+// The grid `focused` is (or whose open cell it is) when that grid walks its cells
+// with Tab; null otherwise.
+QTableView* walking_grid(QWidget* focused) {
+    QWidget* w = focused;
+    if (!qobject_cast<QTableView*>(w) && w->parentWidget()) {
+        // A cell editor sits on the grid's viewport.
+        auto* view = qobject_cast<QTableView*>(w->parentWidget()->parentWidget());
+        w = view && view->viewport() == w->parentWidget() ? view : nullptr;
+    }
+    auto* grid = qobject_cast<QTableView*>(w);
+    return grid && grid->tabKeyNavigation() && grid->model() ? grid : nullptr;
+}
+
+bool enterable(const QTableView* grid, int row, int column) {
+    if (grid->isRowHidden(row) || grid->isColumnHidden(column)) return false;
+    return grid->model()->flags(grid->model()->index(row, column, grid->rootIndex())) & Qt::ItemIsEnabled;
+}
+
+// The cell Tab reaches last (or, backwards, first), in the order the grid walks
+// them: rows and columns as shown, hidden and disabled cells passed over.
+QModelIndex end_cell(const QTableView* grid, bool last) {
+    const QAbstractItemModel* m = grid->model();
+    const int rows = m->rowCount(grid->rootIndex());
+    const int columns = m->columnCount(grid->rootIndex());
+    for (int i = 0; i < rows; ++i) {
+        const int row = grid->verticalHeader()->logicalIndex(last ? rows - 1 - i : i);
+        for (int j = 0; j < columns; ++j) {
+            const int column = grid->horizontalHeader()->logicalIndex(last ? columns - 1 - j : j);
+            if (enterable(grid, row, column)) return m->index(row, column, grid->rootIndex());
+        }
+    }
+    return {};
+}
+
+// Whether any cell of the grid takes typing; a list only to choose from has nothing to walk.
+bool takes_typing(const QTableView* grid) {
+    if (grid->editTriggers() == QAbstractItemView::NoEditTriggers) return false;
+    const QAbstractItemModel* m = grid->model();
+    const int rows = m->rowCount(grid->rootIndex());
+    const int columns = m->columnCount(grid->rootIndex());
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (m->flags(m->index(row, column, grid->rootIndex())) & Qt::ItemIsEditable) return true;
+    return false;
+}
+
+// Tab from the grid's last cell, Shift+Tab from its first, and either from a grid
+// that takes no typing, go on to the next (previous) control: no grid holds the
+// keyboard. Inside, the grid walks its cells.
+bool leaves_grid(const QTableView* grid, bool forward) {
+    const QModelIndex end = end_cell(grid, forward);
+    if (!end.isValid()) return true;
+    const QModelIndex at = grid->currentIndex();
+    if (!at.isValid()) return false;  // the grid's first Tab enters a cell
+    return at == end || !takes_typing(grid);
 }
 
 class TabKeys : public QObject {
@@ -98,8 +166,19 @@ protected:
             turn_tab(tabs, forward);
             return true;
         }
-        if (!tab_key || (mods & ~Qt::ShiftModifier) || keeps_tab(focused)) return false;
+        if (!tab_key || (mods & ~Qt::ShiftModifier)) return false;
         const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        if (QTableView* grid = walking_grid(focused)) {
+            if (!leaves_grid(grid, forward)) return false;
+            // Judged from the grid: an open cell is kept (or refused) as the focus leaves it.
+            if (QWidget* to = group_stop(grid, forward)) to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        if (note_box(focused)) {
+            if (QWidget* to = group_stop(focused, forward)) to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        if (keeps_tab(focused)) return false;
         QWidget* plain = next_stop(focused, forward);
         QWidget* to = group_stop(focused, forward);
         if (!to || to == plain) return false;  // Qt's own move is the right one

@@ -1,8 +1,11 @@
 #pragma once
 // The keys a clerk moves with when the mouse is out of reach, the same in every
 // window: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the tabs from
-// wherever the focus is (a grid too), and Tab treats a group of radio buttons as
-// one stop that lands on its checked button.
+// wherever the focus is (a grid too); Tab treats a group of radio buttons as one
+// stop that lands on its checked button; a grid walks its cells with Tab, and Tab
+// from its last cell (Shift+Tab from its first, either from a list that takes no
+// typing) goes on to the next (previous) control; a note box gives Tab to the
+// next control rather than taking a tab character.
 
 class QAbstractButton;
 class QTabWidget;
@@ -10,7 +13,7 @@ class QWidget;
 
 namespace kiv::ui {
 
-// Installs both rules on the application, once; they hold for every window.
+// Installs the rules on the application, once; they hold for every window.
 void install_tab_keys();
 
 // The tabs the focused control is on (the innermost), else the first tabs of

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -56,7 +57,7 @@ QString shown_page() {
 
 // F1 anywhere in a program opens the help window on that program's page; a program
 // without a page of its own gets the index.
-TEST(HelpKey, F1InAProgramOpensItsPageInTheHelpWindow) {
+TEST(HelpKey, F1InAProgramOpensItsPageInTheHelpWindowAndEscClosesIt) {
     test::TempRoot root;
     test::Scripted scripted;
     root.write(QStringLiteral("exe/HELP/index.htm"), "<html><body><p>目錄</p></body></html>");
@@ -82,7 +83,12 @@ TEST(HelpKey, F1InAProgramOpensItsPageInTheHelpWindow) {
         EXPECT_EQ(help->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_TRUE(script::texts().isEmpty());
         EXPECT_TRUE(w.field->text().isEmpty()) << "F1 types nothing into the field";
-        help->close();
+        // Esc puts the page away, as it closes a box.
+        const QPointer<dialogs::HelpWindow> shown(help);
+        QTest::keyClick(help->browser(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(!shown || !shown->isVisible()) << c.program << ": Esc left the help window open";
+        if (shown) shown->close();
         QApplication::processEvents();
     }
 }

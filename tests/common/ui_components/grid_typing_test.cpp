@@ -316,7 +316,7 @@ TEST_F(GridTyping, APasteTakesOneCellAndCharactersBig5CannotHoldWithOneMessage) 
 // hidden columns) and the rows below, each under its cell's rules, as a spreadsheet
 // does; what cannot go in is told in one box, nothing is dropped without a word.
 TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
-    const auto grid = [](bool adds, int rows) {
+    const auto grid = [](bool adds, int rows, bool checked) {
         GridColumn hidden{"Held", ""};
         hidden.hidden = true;
         GridColumn code{"Code", "代號"};
@@ -330,6 +330,19 @@ TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
         QList<QVariantList> loaded;
         for (int r = 0; r < rows; ++r) loaded << QVariantList{"a", "h", "0", "c", "d"};
         g->grid()->load(loaded);
+        if (checked)
+            // A window's checks as a cell is left, each telling the clerk in a box.
+            g->before_col_update = [](int, int column, QString& text) {
+                if (column == 0 && text == QStringLiteral("注")) dialogs::inform(QStringLiteral("甲 欄 已 有 同 名"));
+                if (column == 3 && text == QStringLiteral("壞")) {
+                    dialogs::inform(QStringLiteral("丙 欄 錯 誤"));
+                    text.clear();
+                    return false;
+                }
+                if (column == 4 && text.startsWith(QLatin1Char('?')))
+                    return dialogs::ask_yes_no(QStringLiteral("丁 欄 可 疑 , 是 否 保 留"));
+                return true;
+            };
         return g;
     };
     const auto cells = [](CodeGrid* g) {
@@ -348,7 +361,8 @@ TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
         int column;  // where the paste begins, on the first row
         const char* clipboard;
         QStringList after;
-        const char* told;  // the one box, or none
+        const char* told;      // the one box, or none
+        bool checked = false;  // the window checks the cells
     } cases[] = {
         {"3 lines of 4 fields into 12 cells, rows added below",
          true,
@@ -378,10 +392,20 @@ TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
          "b\t1a2\tc",
          {"b,h,12,c,d"},
          "貼上的資料有 1 欄未能放入:\n第 1 行第 2 欄「1a2」:此欄只收「12」"},
+        // What the checks say comes in the paste's one box; a question is answered No there.
+        {"the window's checks refuse two cells and remark on a third",
+         false,
+         1,
+         0,
+         "注\t1\t壞\t?x",
+         {"注,h,1,c,d"},
+         "貼上的資料有 2 欄未能放入:\n第 1 行第 3 欄「壞」:丙 欄 錯 誤\n第 1 行第 4 欄「?x」:丁 欄 可 疑 , 是 否 保 留:否\n"
+         "已放入的資料有 1 欄另有說明:\n第 1 行第 1 欄「注」:甲 欄 已 有 同 名",
+         true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        auto g = grid(k.adds, k.rows);
+        auto g = grid(k.adds, k.rows, k.checked);
         g->show();
         g->activateWindow();
         g->setFocus(Qt::OtherFocusReason);

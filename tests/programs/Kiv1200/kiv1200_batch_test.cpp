@@ -479,6 +479,25 @@ TEST_F(Kiv1200Batch, PastedAndCommittedValuesAreSavedInTheirOwnColumns) {
                                    {"丁", "女", "S1130002", "丁母", "", "", ""}}));
 }
 
+// One Ctrl+V, one box: the cells the window's checks refuse are named in the
+// paste's own box with what the check said, and no box comes up for each.
+TEST_F(Kiv1200Batch, APastesRefusedCellsAreToldInOneBox) {
+    load();
+    append_first();
+    ASSERT_EQ(grid()->current_column(), bStdName);
+    dialogs::script::clear_shown();
+    QGuiApplication::clipboard()->setText(QStringLiteral("丙\t1\t\t丙父\t") + kId + QStringLiteral("\t0001234\t1234560\r\n"));
+    QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{QStringLiteral("貼上的資料有 2 欄未能放入:\n第 1 行第 6 欄「0001234」:局 號 錯 誤\n"
+                                         "第 1 行第 7 欄「1234560」:帳 號 錯 誤")});
+    EXPECT_EQ(model()->text(2, bStdName), "丙");
+    EXPECT_EQ(model()->text(2, bAcctID), kId);
+    EXPECT_EQ(model()->text(2, bOffNo), "");
+    EXPECT_EQ(model()->text(2, bAcctNo), "");
+}
+
 TEST_F(Kiv1200Batch, AnEmptyClassBeginsAtTheNewRecordLine) {
     open();
     w_->SST_Single->setCurrentIndex(1);
