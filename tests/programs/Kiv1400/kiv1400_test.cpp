@@ -80,7 +80,7 @@ TEST_F(Fees, WithoutASchoolRowTheWindowSendsTheUserBack) {
     EXPECT_FALSE(w_->loaded());
 }
 
-TEST_F(Fees, NullColumnsShowZeroAndConfirmWritesZeroKeepingTheOlderTiers) {
+TEST_F(Fees, NullColumnsShowZeroAndAConfirmWritesOnlyWhatChangedKeepingTheOlderTiers) {
     seed({{QStringLiteral("NetSndAmt"), 100},
           {QStringLiteral("NetTrdAmt"), 200},
           {QStringLiteral("NetSmallFee"), 1},
@@ -93,13 +93,21 @@ TEST_F(Fees, NullColumnsShowZeroAndConfirmWritesZeroKeepingTheOlderTiers) {
           "Txt_netTrdAmt", "Txt_netLstAmt", "Txt_netequalFee", "Txt_netExcdFee", "Txt_netSndAmt", "Txt_netSmallFee"})
         EXPECT_EQ(f(name)->text(), QStringLiteral("0")) << name;
     EXPECT_FALSE(w_->modified());
+    // The zeros shown as they stood: nothing written, nothing told.
+    const QVariantMap before = row();
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{});
+    EXPECT_EQ(row(), before);
+    EXPECT_TRUE(before.value(QStringLiteral("SmallFee")).isNull());
+    set("Txt_TranFee", QStringLiteral("0"));
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{});
+    set("Txt_TranFee", QStringLiteral("5"));
     confirm();
     EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
     const QVariantMap r = row();
-    for (const QString& column : kFeeColumns) {
-        EXPECT_FALSE(r.value(column).isNull()) << column.toStdString();
-        EXPECT_EQ(r.value(column).toInt(), 0) << column.toStdString();
-    }
+    EXPECT_EQ(r.value(QStringLiteral("TranFee")).toInt(), 5);
+    for (const QString& column : kFeeColumns.mid(1)) EXPECT_EQ(r.value(column), before.value(column)) << column.toStdString();
     EXPECT_EQ(r.value(QStringLiteral("NetSndAmt")).toInt(), 100);
     EXPECT_EQ(r.value(QStringLiteral("NetExcdFee")).toInt(), 3);
 }
@@ -130,6 +138,58 @@ TEST_F(Fees, EnteredTiersAreSavedAndTheHiddenAtmValuesKept) {
     const int expected[] = {7, 1000, 5000, 10, 15, 20, 1, 12345, 5, 8, 9};
     for (int i = 0; i < kFeeColumns.size(); ++i)
         EXPECT_EQ(r.value(kFeeColumns[i]).toInt(), expected[i]) << kFeeColumns[i].toStdString();
+}
+
+// Another program changes the fees between the load and the save: a fee the
+// clerk changed too refuses the save and is named; any other is kept.
+TEST_F(Fees, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
+    const QString refused = QStringLiteral("資料在讀取後已被其他程式異動,本次未存檔,請重新開啟後再修改:\n");
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        const char* field;  // what the clerk changes
+        const char* typed;
+        QStringList shown;
+        QVariantMap after;
+    } cases[] = {
+        {"the same fee",
+         "UPDATE KIV2_School SET SmallFee = 12",
+         "Txt_SmallFee",
+         "8",
+         {refused + QStringLiteral("臨櫃未滿手續費")},
+         {{QStringLiteral("SmallFee"), 12}, {QStringLiteral("TranFee"), 15}}},
+        {"another fee",
+         "UPDATE KIV2_School SET SmallFee = 12",
+         "Txt_TranFee",
+         "20",
+         {kSaved},
+         {{QStringLiteral("SmallFee"), 12}, {QStringLiteral("TranFee"), 20}}},
+        {"a hidden fee",
+         "UPDATE KIV2_School SET NetATMsmallFee = 3",
+         "Txt_netequalFee",
+         "9",
+         {kSaved},
+         {{QStringLiteral("NetATMsmallFee"), 3}, {QStringLiteral("NetATMBtwnFee"), 9}}},
+        {"nothing", "UPDATE KIV2_School SET ExcdFee = 40", nullptr, nullptr, {}, {{QStringLiteral("ExcdFee"), 40}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("DELETE FROM KIV2_School"));
+        seed({{QStringLiteral("TranFee"), 15},
+              {QStringLiteral("SmallFee"), 10},
+              {QStringLiteral("BtwnFee"), 20},
+              {QStringLiteral("ExcdFee"), 30},
+              {QStringLiteral("NetATMBtwnFee"), 5},
+              {QStringLiteral("NetATMexcdFee"), 10}});
+        open();
+        sql(QString::fromUtf8(k.meanwhile));
+        if (k.field) set(k.field, QString::fromUtf8(k.typed));
+        confirm();
+        EXPECT_EQ(dialogs::script::texts(), k.shown);
+        const QVariantMap r = row();
+        for (auto it = k.after.begin(); it != k.after.end(); ++it)
+            EXPECT_EQ(r.value(it.key()).toInt(), it.value().toInt()) << it.key().toStdString();
+    }
 }
 
 struct Bounds {
