@@ -404,7 +404,7 @@ bool KIV1100F1::Kiv1100select_sql() {
     Pic_enabled();
     SubTitle_enabled();
     mode_ = kUpdateMode;
-    loaded_ = loaded_record(row, saved_columns());
+    loaded_ = loaded_record(row);
     return true;
 }
 
@@ -605,7 +605,7 @@ void KIV1100F1::confirm_click() {
     if (loaded_)
         db::keep_written(*loaded_, columns);
     else
-        loaded_ = db::LoadedRecord{QStringLiteral("KIV2_School"), {}, columns, QString(), columns, kSavedColumns};
+        loaded_ = db::LoadedRecord{QStringLiteral("KIV2_School"), {}, columns, QStringLiteral("學校基本資料"), {}, kSavedColumns};
     mode_ = kUpdateMode;
     modified_ = false;
 }

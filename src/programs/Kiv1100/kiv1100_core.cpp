@@ -139,8 +139,8 @@ namespace {
 const QString kRecord = QStringLiteral("學校基本資料");
 }
 
-db::LoadedRecord loaded_record(const Loaded& row, const QVariantMap& shown) {
-    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, kRecord, shown, kSavedColumns};
+db::LoadedRecord loaded_record(const Loaded& row) {
+    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, kRecord, {}, kSavedColumns};
     for (const auto& [column, label] : kSavedColumns) r.loaded.insert(column, row.stored.value(column));
     return r;
 }

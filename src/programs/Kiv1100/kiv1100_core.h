@@ -75,9 +75,10 @@ Fault check_Text(const Entry& tidied);
 extern const QList<std::pair<QString, QString>> kSavedColumns;
 
 // The school row as loaded, over which a save writes: the stored values of the
-// columns a save writes, the window's values as it showed them (`shown`, the
-// form's own columns map), and the fields' names for a refusal.
-db::LoadedRecord loaded_record(const Loaded& row, const QVariantMap& shown);
+// columns a save writes and the fields' names for a refusal. What the form
+// shows in another form than the one stored (a Null limit as 0, untrimmed
+// accounts as digits) is written by the next save, as the form holds it.
+db::LoadedRecord loaded_record(const Loaded& row);
 
 // Writes the row in one transaction. Without a loaded record (the table was
 // empty when the window opened) the row is inserted, and a row that another

@@ -165,7 +165,7 @@ db::Check KIV1400F1::Kiv1400select_sql() {
         {&fees->NetATMsndamt, Txt_netSndAmt},    {&fees->NetATMTrdAmt, Txt_netTrdAmt},  {&fees->NetATMsmallFee, Txt_netSmallFee},
         {&fees->NetATMBtwnFee, Txt_netequalFee}, {&fees->NetATMexcdFee, Txt_netExcdFee}};
     for (const auto& [text, field] : fields) field->setText(*text);
-    record_ = loaded_record(*fees, shown_fees());
+    record_ = loaded_record(*fees);
     return true;
 }
 

@@ -77,8 +77,8 @@ QVariantMap columns_of(const Fees& f) {
     return m;
 }
 
-db::LoadedRecord loaded_record(const FeeTexts& loaded, const Fees& shown) {
-    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, QStringLiteral("學校基本資料"), columns_of(shown), kFeeColumns};
+db::LoadedRecord loaded_record(const FeeTexts& loaded) {
+    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, QStringLiteral("學校基本資料"), {}, kFeeColumns};
     for (const auto& [column, label] : kFeeColumns) r.loaded.insert(column, loaded.stored.value(column));
     return r;
 }

@@ -42,8 +42,9 @@ QString message(Fault fault);
 extern const QList<std::pair<QString, QString>> kFeeColumns;
 QVariantMap columns_of(const Fees& fees);
 
-// The school row's fees as loaded (`shown`: the numbers the fields showed).
-db::LoadedRecord loaded_record(const FeeTexts& loaded, const Fees& shown);
+// The school row's fees as loaded. A Null fee, shown as 0, is written as 0 by
+// the next save: a run refuses a fee left Null and sends the clerk here.
+db::LoadedRecord loaded_record(const FeeTexts& loaded);
 
 // Writes the fees the clerk changed, each over its loaded value; a fee another
 // program changed since refuses the whole save, naming it.

@@ -117,7 +117,7 @@ TEST(SchoolRow, SaveInsertsTheFirstRowThenUpdatesItAndTheSerialIsShownAndReset) 
     EXPECT_TRUE(s.written.refused());
     EXPECT_EQ(s.written.changed, QStringList{QStringLiteral("學校基本資料")});
     const Loaded read = load(c);
-    const db::LoadedRecord r = loaded_record(read, first);
+    const db::LoadedRecord r = loaded_record(read);
     s = save(c, &r, {{QStringLiteral("SchName"), QStringLiteral("乙")}, {QStringLiteral("unitno"), QStringLiteral("0000")}});
     ASSERT_TRUE(s.written.wrote());
     EXPECT_FALSE(s.inserted);

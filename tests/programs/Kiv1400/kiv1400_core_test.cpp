@@ -75,7 +75,7 @@ TEST(FeeTiers, LoadShowsNullsAsZeroAndSaveWritesWhatChanged) {
 
     Fees f = good();
     f.TranFee = 7;
-    ASSERT_TRUE(save(c, loaded_record(*t, values_of(*t)), f).wrote());
+    ASSERT_TRUE(save(c, loaded_record(*t), f).wrote());
     t = load(c).value();
     ASSERT_TRUE(t.has_value());
     const Fees back = values_of(*t);

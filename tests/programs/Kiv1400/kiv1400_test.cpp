@@ -80,7 +80,7 @@ TEST_F(Fees, WithoutASchoolRowTheWindowSendsTheUserBack) {
     EXPECT_FALSE(w_->loaded());
 }
 
-TEST_F(Fees, NullColumnsShowZeroAndAConfirmWritesOnlyWhatChangedKeepingTheOlderTiers) {
+TEST_F(Fees, NullColumnsShowZeroAndConfirmWritesZeroKeepingTheOlderTiers) {
     seed({{QStringLiteral("NetSndAmt"), 100},
           {QStringLiteral("NetTrdAmt"), 200},
           {QStringLiteral("NetSmallFee"), 1},
@@ -93,21 +93,13 @@ TEST_F(Fees, NullColumnsShowZeroAndAConfirmWritesOnlyWhatChangedKeepingTheOlderT
           "Txt_netTrdAmt", "Txt_netLstAmt", "Txt_netequalFee", "Txt_netExcdFee", "Txt_netSndAmt", "Txt_netSmallFee"})
         EXPECT_EQ(f(name)->text(), QStringLiteral("0")) << name;
     EXPECT_FALSE(w_->modified());
-    // The zeros shown as they stood: nothing written, nothing told.
-    const QVariantMap before = row();
-    confirm();
-    EXPECT_EQ(dialogs::script::texts(), QStringList{});
-    EXPECT_EQ(row(), before);
-    EXPECT_TRUE(before.value(QStringLiteral("SmallFee")).isNull());
-    set("Txt_TranFee", QStringLiteral("0"));
-    confirm();
-    EXPECT_EQ(dialogs::script::texts(), QStringList{});
-    set("Txt_TranFee", QStringLiteral("5"));
     confirm();
     EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
     const QVariantMap r = row();
-    EXPECT_EQ(r.value(QStringLiteral("TranFee")).toInt(), 5);
-    for (const QString& column : kFeeColumns.mid(1)) EXPECT_EQ(r.value(column), before.value(column)) << column.toStdString();
+    for (const QString& column : kFeeColumns) {
+        EXPECT_FALSE(r.value(column).isNull()) << column.toStdString();
+        EXPECT_EQ(r.value(column).toInt(), 0) << column.toStdString();
+    }
     EXPECT_EQ(r.value(QStringLiteral("NetSndAmt")).toInt(), 100);
     EXPECT_EQ(r.value(QStringLiteral("NetExcdFee")).toInt(), 3);
 }
@@ -141,7 +133,8 @@ TEST_F(Fees, EnteredTiersAreSavedAndTheHiddenAtmValuesKept) {
 }
 
 // Another program changes the fees between the load and the save: a fee the
-// clerk changed too refuses the save and is named; any other is kept.
+// clerk changed too refuses the save and is named; any other is kept; fees
+// confirmed as they were stored write nothing and tell nothing.
 TEST_F(Fees, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
     const QString refused = QStringLiteral("資料在讀取後已被其他程式異動,本次未存檔,請重新開啟後再修改:\n");
     const struct {
@@ -175,20 +168,31 @@ TEST_F(Fees, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         sql(QStringLiteral("DELETE FROM KIV2_School"));
-        seed({{QStringLiteral("TranFee"), 15},
-              {QStringLiteral("SmallFee"), 10},
-              {QStringLiteral("BtwnFee"), 20},
-              {QStringLiteral("ExcdFee"), 30},
-              {QStringLiteral("NetATMBtwnFee"), 5},
-              {QStringLiteral("NetATMexcdFee"), 10}});
+        QVariantMap stored;
+        for (const QString& column : kFeeColumns) stored.insert(column, 1);
+        stored.insert({{QStringLiteral("TranFee"), 15},
+                       {QStringLiteral("SmallFee"), 10},
+                       {QStringLiteral("BtwnFee"), 20},
+                       {QStringLiteral("ExcdFee"), 30},
+                       {QStringLiteral("SndAmt"), 100},
+                       {QStringLiteral("TrdAmt"), 200},
+                       {QStringLiteral("NetATMBtwnFee"), 5},
+                       {QStringLiteral("NetATMexcdFee"), 10},
+                       {QStringLiteral("NetATMTrdAmt"), 300}});
+        seed(stored);
         open();
         sql(QString::fromUtf8(k.meanwhile));
+        db::Connection watch;
+        const QVariant version = test::scalar(watch, QStringLiteral("PRAGMA data_version"));
         if (k.field) set(k.field, QString::fromUtf8(k.typed));
         confirm();
         EXPECT_EQ(dialogs::script::texts(), k.shown);
         const QVariantMap r = row();
         for (auto it = k.after.begin(); it != k.after.end(); ++it)
             EXPECT_EQ(r.value(it.key()).toInt(), it.value().toInt()) << it.key().toStdString();
+        if (k.shown != QStringList{kSaved}) {  // a refused or unchanged save commits nothing
+            EXPECT_EQ(test::scalar(watch, QStringLiteral("PRAGMA data_version")), version);
+        }
     }
 }
 
