@@ -71,7 +71,6 @@ protected:
     }
 };
 
-
 TEST_F(NotesSaves, AStoreWritesOnlyTheClerksChangesOverWhatTheTabRead) {
     const NotesWindow windows[] = {
         {"2310", opens<p2310::KIV2310F1>(), 1, "Txt_memo", "InfoNote", "轉帳通知單備註", "Cmd_confirm", "Annual", "114"},
