@@ -1443,5 +1443,56 @@ case_generate_over_written_off() {
   expect_eq "$(sql "SELECT count(*) || ' ' || sum(PayStas) || ' ' || sum(RealAmt) FROM KIV8_Payment")" "5 5 4050" "the paid payments"
   expect_eq "$(sql "SELECT PayStas FROM KIV10_Agency")" "1" "the agency row"
   close_to_menu Kiv2200P1
+
+# 1100 and 2310's notes tab while another program writes the school row between
+# the load and the save: a field the clerk did not change keeps the other
+# program's value; one the other program changed under the clerk's own change
+# refuses the save with a box naming it, and nothing is written.
+case_school_row_changed_meanwhile() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchName, Girono, unitno, SchTel, SchAdd, Annual, Term, InfoNote) VALUES ('測試國小', '30169529', '0000', '02-0000-0000', 'Old Road', '113', '一', 'Old note');"
+  start_program Kiv1100P1 SUP001 PW1234
+  sql "UPDATE KIV2_School SET SchTel = '02-1111-1111';"
+  click_design 840 616 200 458  # 學校地址
+  keys ctrl+a
+  type_text "New Road"  # the form takes capitals
+  keys alt+s
+  answer_box Return  # 修 改 成 功
+  expect_eq "$(sql "SELECT SchTel || '|' || SchAdd FROM KIV2_School")" "02-1111-1111|NEW ROAD" "the other program's phone kept"
+  sql "UPDATE KIV2_School SET SchAdd = 'Elsewhere';"
+  click_design 840 616 200 458
+  keys ctrl+a
+  type_text "Third Road"
+  keys alt+s
+  wait_box
+  "$SHOT" "$work/school_refused.png" || fail "no screenshot"
+  answer_box Return  # 資料在讀取後已被其他程式異動 … 學校地址
+  expect_eq "$(sql "SELECT SchAdd FROM KIV2_School")" "Elsewhere" "nothing written over the other program's address"
+  keys alt+F4
+  answer_box Return  # 資 料 已 修 改 , 離 開 不 儲 存? Yes
+  wait_active "$MENU" 15
+  wait_ended Kiv1100P1
+  leave_the_suite
+
+  start_program Kiv2310P1 SUP001 PW1234
+  keys ctrl+Tab                     # the note tab
+  keys Tab Tab Tab                  # the year, the term, the note
+  sql "UPDATE KIV2_School SET Annual = '114', Term = '二';"
+  type_text "More "
+  keys alt+s
+  answer_box Return                 # 存 檔 成 功
+  expect_eq "$(sql "SELECT Annual || Term FROM KIV2_School")" "114二" "the year another window set kept"
+  expect_eq "$(sql "SELECT InfoNote LIKE '%More%' FROM KIV2_School")" "1" "the note stored"
+  sql "UPDATE KIV2_School SET InfoNote = 'Other note';"
+  type_text "x"
+  keys alt+s
+  wait_box
+  "$SHOT" "$work/note_refused.png" || fail "no screenshot"
+  answer_box Return                 # 資料在讀取後已被其他程式異動 … 轉帳通知單備註
+  expect_eq "$(sql "SELECT InfoNote FROM KIV2_School")" "Other note" "the other window's note kept"
+  keys alt+F4
+  answer_box Return                 # 修改未存檔,你要離開嗎? Yes
+  wait_active "$MENU" 15
+  wait_ended Kiv2310P1
   leave_the_suite
 }

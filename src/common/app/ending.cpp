@@ -84,6 +84,12 @@ Ending Ending::changed_since_listed(const QStringList& rows) {
     return refusal(text, Box::Warning);
 }
 
+Ending Ending::changed_since_read(const QStringList& fields) {
+    return refusal(
+        QStringLiteral("資料在讀取後已被其他程式異動,本次未存檔,請重新開啟後再修改:\n") + fields.join(QStringLiteral("、")),
+        Box::Warning);
+}
+
 Ending Ending::with_title(const QString& box_title) const {
     Ending e = *this;
     e.title = box_title;

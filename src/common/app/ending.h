@@ -76,6 +76,10 @@ struct Ending {
     // A save from a listing whose rows another program changed after they were
     // listed: nothing written, the rows named (students, a few to a line).
     static Ending changed_since_listed(const QStringList& rows);
+    // A save of a record a window read when it opened (the school's settings,
+    // a notes tab), whose fields another program changed since: nothing
+    // written, the fields named as the window calls them.
+    static Ending changed_since_read(const QStringList& fields);
 
     Ending with_title(const QString& box_title) const;
     Ending written(bool w = true) const;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 
 namespace kiv::db {
 
@@ -43,17 +44,31 @@ struct LoadedRecord {
     QVariantMap key;
     QVariantMap loaded;
     QString name;  // how a refusal names it ("3-2-15 王小明", "1 學費")
+    // What the window showed of a field, in the form it writes it (a Null fee
+    // shown as 0, a term as its word, a note as typed). A field given here is
+    // changed when the window's value differs from it exactly (only Null and an
+    // empty text are one), so blanks typed count and a form of showing does not.
+    QVariantMap shown;
+    // The fields as the window calls them, in its order: a refusal names those
+    // changed since (and the record by `name` only when it is gone or none is named).
+    QList<std::pair<QString, QString>> labels;
 };
 
-// The fields of `now` whose text differs from what was loaded (Null and an
-// empty text are one, as the system reads a column). A field of `now` that
-// was not loaded is never among them: a value never read is never written.
+// The fields of `now` that changed: against `shown` where the window gave
+// it, else whose text differs from what was loaded (Null and an empty text are
+// one, as the system reads a column); a value equal to the stored one is no
+// change. A field of `now` that was not loaded is never among them: a value
+// never read is never written.
 QVariantMap changed_fields(const LoadedRecord& r, const QVariantMap& now);
+
+// After a write of `now`: the fields it changed stand as loaded and shown.
+void keep_written(LoadedRecord& r, const QVariantMap& now);
 
 // Writes only the changed fields of each record, each over its loaded value
 // (`col IS ?`), counted. A record that no longer matches (changed or deleted
-// since) rolls the whole write back and is named; a record with no changed
-// field is not touched. Runs in one transaction (a savepoint of the caller's).
+// since) rolls the whole write back and is named (its fields changed since,
+// where it has labels); a record with no changed field is not touched. Runs in
+// one transaction (a savepoint of the caller's); with nothing changed, none.
 Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const QList<QVariantMap>& now);
 Guarded write_changed(Connection& c, const LoadedRecord& record, const QVariantMap& now);
 

@@ -1,4 +1,5 @@
 #include "cash_receipts.h"
+#include "slips/school_notes.h"
 
 #include "db/text_cache.h"
 #include "slips/receipt_rows.h"
@@ -204,10 +205,9 @@ db::Read<SchoolRow> read_school() {
 
 QString cash_note(const SchoolRow& s) { return db::text(school_column(s.row, QStringLiteral("CashNote"))).trimmed(); }
 
-db::Outcome store_cash_note(const QString& note) {
-    db::Connection c;
-    if (!c.is_open()) return db::open_failure(c);
-    return db::exec(c, QStringLiteral("update KIV2_School set CashNote = ?"), {note});
+db::Guarded store_cash_note(const QVariant& loaded, const QString& shown, const QString& note, const QString& label) {
+    const QString column = QStringLiteral("CashNote");
+    return store_school_notes(school_notes({{column, loaded}}, {{column, label}}, {{column, shown}}), {{column, note}});
 }
 
 db::Outcome store_flow_abc(const QString& prefix_box) {

@@ -5,6 +5,7 @@
 // 4200 print the same receipts from the same rows.
 
 #include "db/database.h"
+#include "db/guarded.h"
 #include "slips/print_run.h"
 #include "slips/serial.h"
 
@@ -84,7 +85,11 @@ struct SchoolRow {
 db::Read<SchoolRow> read_school();
 // The cash note, trimmed (Null as empty).
 QString cash_note(const SchoolRow& s);
-db::Outcome store_cash_note(const QString& note);
+// Stores the cash note `note` over `loaded`, the note as the window read it
+// (as stored); `shown`, what the box showed of it. Nothing when the box holds
+// what it showed; refused, the note named as `label`, when another window
+// stored another note since.
+db::Guarded store_cash_note(const QVariant& loaded, const QString& shown, const QString& note, const QString& label);
 db::Outcome store_flow_abc(const QString& prefix_box);
 
 }  // namespace kiv::slips

@@ -99,6 +99,7 @@ SchoolTexts load_school_texts() {
     if (!read || !*read) return t;
     const QVariantMap& r = **read;
     t.found = true;
+    t.row = r;
     t.annual = text_of(r, "Annual");
     t.term = text_of(r, "Term");
     t.pay_basis = text_of(r, "PayBasis");
@@ -114,18 +115,6 @@ SchoolTexts load_school_texts() {
     if (d.isValid()) t.deadline = d;
     t.use_cvs = flag_of(r, "IsUseCVS");
     return t;
-}
-
-db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles) {
-    db::Connection c;
-    if (!c.is_open()) return db::open_failure(c);
-    if (!with_titles)
-        return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, GiroNote = ?"),
-                        {t.annual, t.term, t.pay_basis, t.giro_note});
-    return db::exec(c,
-                    QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, GiroNote = ?, Title_kiv = ?,"
-                                   " second_kiv = ?, third_kiv = ?"),
-                    {t.annual, t.term, t.pay_basis, t.giro_note, t.title, t.second, t.third});
 }
 
 QString collection_conditions(const Selection& s, QVariantList& params) {

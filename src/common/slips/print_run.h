@@ -74,10 +74,9 @@ struct [[nodiscard]] SchoolTexts {
     QVariant flow_number;
     bool use_cvs = false;
     db::Outcome read;  // a failed read is not "no school row"
+    QVariantMap row;   // the row as stored, over which a notes tab writes (slips/school_notes.h)
 };
 SchoolTexts load_school_texts();
-// The receipt titles are stored only by a program that shows them.
-db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles = true);
 
 // What narrows the selection, as typed.
 struct Selection {

@@ -110,6 +110,9 @@ QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QStri
 namespace {
 // Set on a note box once it shows the note of a school row that was read.
 constexpr const char* kNoteRead = "kiv_note_read";
+// The note as read (as stored) and as the box showed it, in the row's lines.
+constexpr const char* kNoteLoaded = "kiv_note_loaded";
+constexpr const char* kNoteShown = "kiv_note_shown";
 }  // namespace
 
 void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
@@ -120,6 +123,9 @@ void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const Q
         return;
     }
     box->setPlainText(shown_lines(slips::cash_note(school)));
+    // What was read and shown, over which a store writes.
+    box->setProperty(kNoteLoaded, slips::school_column(school.row, QStringLiteral("CashNote")));
+    box->setProperty(kNoteShown, stored_lines(box->toPlainText()));
 }
 
 bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
@@ -138,13 +144,23 @@ bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QStrin
         dialogs::inform(no_school, parent);
         return false;
     }
-    const db::Outcome out = slips::store_cash_note(stored_lines(box->toPlainText()));
-    if (!out) {
-        frame::show_ending(app::Ending::told(out), parent);
+    const QString note = stored_lines(box->toPlainText());
+    const db::Guarded g = slips::store_cash_note(box->property(kNoteLoaded), box->property(kNoteShown).toString(), note,
+                                                 QStringLiteral("現金收據備註"));
+    if (g.failed()) {
+        frame::show_ending(app::Ending::told(g.outcome), parent);
         return false;
     }
-    dialogs::inform(QStringLiteral("存 檔 成 功"), parent);
-    return true;
+    if (g.refused()) {
+        frame::show_ending(app::Ending::changed_since_read(g.changed), parent);
+        return false;
+    }
+    if (g.wrote()) {
+        box->setProperty(kNoteLoaded, note);
+        box->setProperty(kNoteShown, note);
+        dialogs::inform(QStringLiteral("存 檔 成 功"), parent);
+    }
+    return true;  // a note that stood as read stores nothing and tells nothing
 }
 
 }  // namespace kiv::ui

@@ -3,6 +3,7 @@
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "frame/show_ending.h"
+#include "slips/school_notes.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
@@ -107,7 +108,34 @@ const slips::SchoolTexts& SchoolNotesTab::load() {
         titles.T_second_kiv->setText(school_.second);
         titles.T_third_kiv->setText(school_.third);
     }
+    record_ = slips::school_notes(school_.row, fields(), held());
     return school_;
+}
+
+QList<std::pair<QString, QString>> SchoolNotesTab::fields() const {
+    QList<std::pair<QString, QString>> f = {{QStringLiteral("Annual"), QStringLiteral("空白表單年度")},
+                                            {QStringLiteral("Term"), QStringLiteral("學期")},
+                                            {QStringLiteral("PayBasis"), QStringLiteral("學費之公文依據")},
+                                            {QStringLiteral("GiroNote"), options_.note_caption}};
+    if (options_.titles)
+        f << std::pair{QStringLiteral("Title_kiv"), QStringLiteral("收據聯標題")}
+          << std::pair{QStringLiteral("second_kiv"), QStringLiteral("第二聯")}
+          << std::pair{QStringLiteral("third_kiv"), QStringLiteral("第三聯")};
+    return f;
+}
+
+QVariantMap SchoolNotesTab::held() const {
+    const NoteTexts t = typed();
+    QVariantMap m = {{QStringLiteral("Annual"), t.annual},
+                     {QStringLiteral("Term"), t.term},
+                     {QStringLiteral("PayBasis"), t.pay_basis},
+                     {QStringLiteral("GiroNote"), t.note}};
+    if (options_.titles) {
+        m.insert(QStringLiteral("Title_kiv"), titles.T_Title_kiv->text());
+        m.insert(QStringLiteral("second_kiv"), titles.T_second_kiv->text());
+        m.insert(QStringLiteral("third_kiv"), titles.T_third_kiv->text());
+    }
+    return m;
 }
 
 void SchoolNotesTab::show_texts(const NoteTexts& t) {
@@ -138,24 +166,23 @@ void SchoolNotesTab::store() {
         dialogs::inform(options_.no_school_store, window_);
         return;
     }
-    slips::SchoolTexts t = school_;
-    const NoteTexts typed_texts = typed();
-    t.annual = typed_texts.annual;
-    t.term = typed_texts.term;
-    t.pay_basis = typed_texts.pay_basis;
-    t.giro_note = typed_texts.note;
-    if (options_.titles) {
-        t.title = titles.T_Title_kiv->text();
-        t.second = titles.T_second_kiv->text();
-        t.third = titles.T_third_kiv->text();
-    }
-    const db::Outcome out = slips::store_school_texts(t, options_.titles);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out), window_);
-        return;
-    }
-    school_ = t;
+    const QVariantMap now = held();
+    const db::Guarded g = slips::store_school_notes(record_, now);
+    if (g.failed()) return frame::show_ending(app::Ending::told(g.outcome), window_);
+    if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), window_);
+    db::keep_written(record_, now);
     modified_ = false;
+    if (!g.wrote()) return;  // the texts stood as read: nothing stored, nothing to tell
+    const NoteTexts typed_texts = typed();
+    school_.annual = typed_texts.annual;
+    school_.term = typed_texts.term;
+    school_.pay_basis = typed_texts.pay_basis;
+    school_.giro_note = typed_texts.note;
+    if (options_.titles) {
+        school_.title = titles.T_Title_kiv->text();
+        school_.second = titles.T_second_kiv->text();
+        school_.third = titles.T_third_kiv->text();
+    }
     dialogs::inform(kStored, window_);
 }
 

@@ -4,6 +4,7 @@
 // and, where a window shows them, the receipt's part titles), loaded from the
 // school row, marked modified on a change and stored on "確認 S".
 
+#include "db/guarded.h"
 #include "frame/frame.h"
 #include "slips/print_run.h"
 #include "ui/text_limit.h"
@@ -103,10 +104,14 @@ public:
 
 private:
     void store();
+    // The fields the tab stores, as it calls them, and what its boxes hold of each.
+    QList<std::pair<QString, QString>> fields() const;
+    QVariantMap held() const;
 
     QWidget* window_;
     SchoolNotesOptions options_;
     slips::SchoolTexts school_;
+    db::LoadedRecord record_;  // the fields as read, over which a store writes
     bool read_ = false;
     bool modified_ = false;
 };

@@ -307,6 +307,7 @@ void KIV1100F1::Clear_Text() {
 bool KIV1100F1::Kiv1100select_sql() {
     // Until the record has been read, a save would overwrite it with the form's blanks.
     load_failed_ = true;
+    loaded_.reset();
     db::Connection c;
     const Loaded row = load(c);
     if (row.result == Loaded::Failed) {
@@ -403,6 +404,7 @@ bool KIV1100F1::Kiv1100select_sql() {
     Pic_enabled();
     SubTitle_enabled();
     mode_ = kUpdateMode;
+    loaded_ = loaded_record(row);
     return true;
 }
 
@@ -584,18 +586,50 @@ void KIV1100F1::confirm_click() {
     }
     if (!check_Text()) return;
 
-    const std::vector<std::pair<QString, QVariant>> columns = {
+    const QVariantMap columns = saved_columns();
+    db::Connection c;
+    const Saved saved = save(c, loaded_ ? &*loaded_ : nullptr, columns);
+    switch (saved.written.end) {
+        case db::Guarded::End::Failed:
+            // A duplicate names the statement; anything else, a held file too, shows the engine's reason.
+            frame::show_ending(app::Ending::write_failure(saved.inserted ? app::Statement::Insert : app::Statement::Update,
+                                                          saved.written.outcome),
+                               this);
+            return;
+        case db::Guarded::End::Refused: frame::show_ending(app::Ending::changed_since_read(saved.written.changed), this); return;
+        case db::Guarded::End::Unchanged: break;  // what stands was confirmed: nothing written, nothing to tell
+        case db::Guarded::End::Written:
+            dialogs::inform(saved.inserted ? QStringLiteral("新 增 成 功") : QStringLiteral("修 改 成 功"), this);
+            break;
+    }
+    if (loaded_)
+        db::keep_written(*loaded_, columns);
+    else
+        loaded_ = db::LoadedRecord{QStringLiteral("KIV2_School"), {}, columns, QStringLiteral("學校基本資料"), {}, kSavedColumns};
+    mode_ = kUpdateMode;
+    modified_ = false;
+}
+
+QVariantMap KIV1100F1::saved_columns() const {
+    QString print_select = print_select_;
+    if (Option1->isChecked())
+        print_select = QStringLiteral("1");
+    else if (Option2->isChecked())
+        print_select = QStringLiteral("2");
+    else if (Option3->isChecked())
+        print_select = QStringLiteral("3");
+    return {
         {"SchName", T_Schname->text()},
         {"Schid", T_Schid->text()},
         {"Stopid", T_Stopid->text()},
         {"Presidet", T_Presidet->text()},
         {"Treasure", T_Treasure->text()},
         {"Cashier", T_Cashier->text()},
-        {"Acctno", accounts_[0].digits},
+        {"Acctno", digits_of(Msk_Acctno)},
         {"Acctoff", T_Acctoff->text()},
         {"GiroName", T_GiroName->text()},
-        {"Girono", accounts_[1].digits},
-        {"FeeGirono", accounts_[2].digits},
+        {"Girono", digits_of(Msk_Girono)},
+        {"FeeGirono", digits_of(Msk_FeeGirono)},
         {"SchTel", T_SchTel->text()},
         {"SchFax", T_SchFax->text()},
         {"SchAdd", T_SchAdd->text()},
@@ -605,7 +639,7 @@ void KIV1100F1::confirm_click() {
         {"unitno", T_unitno->text()},
         {"sendcode", T_sendcode->text()},
         {"sublimit", text::leading_whole(T_sublimit->text()).value_or(0)},
-        {"print_select", print_select_},
+        {"print_select", print_select},
         {kPictureColumns[0], paths_[0]},
         {kPictureColumns[1], paths_[1]},
         {kPictureColumns[2], paths_[2]},
@@ -620,20 +654,10 @@ void KIV1100F1::confirm_click() {
         {kPictureColumns[5], paths_[5]},
         {kPictureColumns[6], paths_[6]},
         {kPictureColumns[7], paths_[7]},
-        {"IsUseSubTitle", Chk_IsUseSubTitle->isChecked()},
-        {"CheckGATM", Chk_GATM->isChecked()},
+        // A tick is stored as the number the column holds.
+        {"IsUseSubTitle", int(Chk_IsUseSubTitle->isChecked())},
+        {"CheckGATM", int(Chk_GATM->isChecked())},
     };
-    db::Connection c;
-    const Saved saved = save(c, columns);
-    if (!saved.outcome) {
-        // A duplicate names the statement; anything else, a held file too, shows the engine's reason.
-        frame::show_ending(
-            app::Ending::write_failure(saved.inserted ? app::Statement::Insert : app::Statement::Update, saved.outcome), this);
-        return;
-    }
-    dialogs::inform(saved.inserted ? QStringLiteral("新 增 成 功") : QStringLiteral("修 改 成 功"), this);
-    mode_ = kUpdateMode;
-    modified_ = false;
 }
 
 bool KIV1100F1::Kiv1100exe_update_flownumber() {

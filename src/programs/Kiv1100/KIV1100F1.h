@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 namespace kiv::p1100 {
 
@@ -95,6 +96,8 @@ private:
     void Form_Load();
 
     void confirm_click();
+    // What a save writes, as the form holds it.
+    QVariantMap saved_columns() const;
     void exit_click();
     void flownumber_click();
     void choose_picture(int index);
@@ -114,6 +117,8 @@ private:
     void focus_back(QWidget* field);
 
     QString mode_;
+    // The row as read, over which a save writes; none while the table had no row.
+    std::optional<db::LoadedRecord> loaded_;
     bool load_failed_ = false;  // the stored record could not be read: no save
     bool modified_ = false;
     bool shown_once_ = false;

@@ -38,6 +38,7 @@ Loaded load(db::Connection& c) {
     }
     const QVariantMap& row = rows.first();
     for (auto it = row.begin(); it != row.end(); ++it) l.text.insert(it.key(), db::text(it.value()));
+    l.stored = row;
     l.sub_title = db::number(row.value(QStringLiteral("IsUseSubTitle"))) != 0;
     l.gatm = db::number(row.value(QStringLiteral("CheckGATM"))) != 0;
     l.result = Loaded::Ok;
@@ -94,35 +95,83 @@ Fault check_Text(const Entry& e) {
     return {};
 }
 
-Saved save(db::Connection& c, const std::vector<std::pair<QString, QVariant>>& columns) {
+const QList<std::pair<QString, QString>> kSavedColumns = {
+    {"SchName", "學校名稱"},
+    {"Schid", "事業單位代號"},
+    {"Stopid", "區處站所代號"},
+    {"unitno", "單位代號(ATM)"},
+    {"CheckGATM", "ATM轉帳之銷帳編號採用金額檢核"},
+    {"Acctno", "受託局號"},
+    {"Acctoff", "受託局名"},
+    {"GiroName", "劃撥戶名"},
+    {"Girono", "撥款劃撥帳號"},
+    {"FeeGirono", "扣手續費帳號"},
+    {"sublimit", "扣款上限"},
+    {"sendcode", "直接傳輸識別碼"},
+    {"SchTel", "學校電話"},
+    {"SchFax", "學校傳真號碼"},
+    {"SchAdd", "學校地址"},
+    {"mast1", "主管章第一列職稱"},
+    {"Presidet", "主管章第一列姓名"},
+    {"mast_pic1", "主管章第一列圖檔"},
+    {"mast2", "主管章第二列職稱"},
+    {"Treasure", "主管章第二列姓名"},
+    {"mast_pic2", "主管章第二列圖檔"},
+    {"mast3", "主管章第三列職稱"},
+    {"Cashier", "主管章第三列姓名"},
+    {"mast_pic3", "主管章第三列圖檔"},
+    {"IsUseSubTitle", "使用第二聯主管章"},
+    {"Mast11", "第二聯主管章第一列職稱"},
+    {"Mast11_Name", "第二聯主管章第一列姓名"},
+    {"Mast11_Pic", "第二聯主管章第一列圖檔"},
+    {"Mast12", "第二聯主管章第二列職稱"},
+    {"Mast12_Name", "第二聯主管章第二列姓名"},
+    {"Mast12_Pic", "第二聯主管章第二列圖檔"},
+    {"Mast13", "第二聯主管章第三列職稱"},
+    {"Mast13_Name", "第二聯主管章第三列姓名"},
+    {"Mast13_Pic", "第二聯主管章第三列圖檔"},
+    {"print_select", "收據列印方式"},
+    {"mast_pic4", "收款章圖檔"},
+    {"mast_pic5", "小官章圖檔"},
+};
+
+namespace {
+const QString kRecord = QStringLiteral("學校基本資料");
+}
+
+db::LoadedRecord loaded_record(const Loaded& row) {
+    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, kRecord, {}, kSavedColumns};
+    for (const auto& [column, label] : kSavedColumns) r.loaded.insert(column, row.stored.value(column));
+    return r;
+}
+
+Saved save(db::Connection& c, const db::LoadedRecord* loaded, const QVariantMap& columns) {
     Saved s;
     if (!c.is_open()) {
-        s.outcome = db::open_failure(c);
+        s.written = db::Guarded::failed(db::open_failure(c));
         return s;
     }
-    QStringList names;
-    QVariantList values;
-    for (const auto& [column, value] : columns) {
-        names << column;
-        values << value;
+    if (loaded) {
+        s.written = db::write_changed(c, *loaded, columns);
+        return s;
     }
-    s.outcome = db::in_transaction(c, [&] {
-        // The table keeps one row: whatever the window's mode says, a row already
-        // there is updated (a load that failed half way leaves the mode at insert).
-        db::Outcome o;
-        const qint64 rows = db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School"), {}, o));
-        if (!o) return o;
-        s.inserted = rows == 0;
-        QString sql;
-        if (s.inserted) {
-            const QStringList marks(names.size(), QStringLiteral("?"));
-            sql = QStringLiteral("INSERT INTO KIV2_School (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                  marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-        } else {
-            sql = QStringLiteral("UPDATE KIV2_School SET ") + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
-        }
-        return db::exec(c, sql, values);
+    s.inserted = true;
+    bool taken = false;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        // The table keeps one row: one another program put there since the window
+        // found none is not overwritten by the form.
+        db::Outcome read;
+        taken = db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School"), {}, read)) != 0;
+        if (!read) return read;
+        if (taken) return db::roll_back();
+        const QStringList names = columns.keys();
+        const QStringList marks(names.size(), QStringLiteral("?"));
+        return db::exec(c,
+                        QStringLiteral("INSERT INTO KIV2_School (") + names.join(QStringLiteral(", ")) +
+                            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                        columns.values());
     });
+    s.written = taken ? db::Guarded::refused({kRecord}) : o ? db::Guarded::written(1) : db::Guarded::failed(o);
     return s;
 }
 

@@ -3,6 +3,7 @@
 // of a confirm, and the reset of the receipt serial.
 
 #include "db/database.h"
+#include "db/guarded.h"
 
 #include <QHash>
 #include <QString>
@@ -22,6 +23,7 @@ struct Loaded {
     enum Result { Ok, Empty, Failed } result = Failed;
     QString error;                 // Failed: the engine's text to show
     QHash<QString, QString> text;  // column -> text as the system reads it (Null as "", trimmed)
+    QVariantMap stored;            // column -> the value as stored, for the save's conditions
     bool sub_title = false;        // IsUseSubTitle
     bool gatm = false;             // CheckGATM
     QString value(const char* column) const { return text.value(QLatin1String(column)); }
@@ -69,13 +71,25 @@ Entry tidy(Entry e);
 // The checks of a confirm in their order, on a tidied entry.
 Fault check_Text(const Entry& tidied);
 
-// Writes the row: an insert when the table is empty, an update of the row otherwise,
-// in one transaction. `inserted` says which.
+// The columns a save writes, as the window calls them, in its order.
+extern const QList<std::pair<QString, QString>> kSavedColumns;
+
+// The school row as loaded, over which a save writes: the stored values of the
+// columns a save writes and the fields' names for a refusal. What the form
+// shows in another form than the one stored (a Null limit as 0, untrimmed
+// accounts as digits) is written by the next save, as the form holds it.
+db::LoadedRecord loaded_record(const Loaded& row);
+
+// Writes the row in one transaction. Without a loaded record (the table was
+// empty when the window opened) the row is inserted, and a row that another
+// program put there since refuses the insert. With one, only the columns the
+// clerk changed are written, each over its loaded value; a column changed since
+// refuses the whole save, naming it. `inserted` says which.
 struct [[nodiscard]] Saved {
-    db::Outcome outcome;
+    db::Guarded written;
     bool inserted = false;
 };
-Saved save(db::Connection& c, const std::vector<std::pair<QString, QVariant>>& columns);
+Saved save(db::Connection& c, const db::LoadedRecord* loaded, const QVariantMap& columns);
 
 // Sets the receipt serial back to 0.
 db::Outcome reset_flow_number(db::Connection& c);

@@ -165,14 +165,28 @@ db::Check KIV1400F1::Kiv1400select_sql() {
         {&fees->NetATMsndamt, Txt_netSndAmt},    {&fees->NetATMTrdAmt, Txt_netTrdAmt},  {&fees->NetATMsmallFee, Txt_netSmallFee},
         {&fees->NetATMBtwnFee, Txt_netequalFee}, {&fees->NetATMexcdFee, Txt_netExcdFee}};
     for (const auto& [text, field] : fields) field->setText(*text);
+    record_ = loaded_record(*fees);
     return true;
+}
+
+Fees KIV1400F1::shown_fees() const {
+    return values_of(FeeTexts{Txt_TranFee->text(),
+                              Txt_SndAmt->text(),
+                              Txt_TrdAmt->text(),
+                              Txt_SmallFee->text(),
+                              Txt_equalFee->text(),
+                              Txt_ExcdFee->text(),
+                              Txt_netSndAmt->text(),
+                              Txt_netTrdAmt->text(),
+                              Txt_netSmallFee->text(),
+                              Txt_netequalFee->text(),
+                              Txt_netExcdFee->text(),
+                              {}});
 }
 
 void KIV1400F1::confirm_click() {
     if (!Cmd_confirm->isEnabled()) return;  // the fees were not read
-    const Fees fees = values_of(FeeTexts{Txt_TranFee->text(), Txt_SndAmt->text(), Txt_TrdAmt->text(), Txt_SmallFee->text(),
-                                         Txt_equalFee->text(), Txt_ExcdFee->text(), Txt_netSndAmt->text(), Txt_netTrdAmt->text(),
-                                         Txt_netSmallFee->text(), Txt_netequalFee->text(), Txt_netExcdFee->text()});
+    const Fees fees = shown_fees();
     const Fault fault = check_tiers(fees);
     if (fault != Fault::None) {
         // The ATM small fee and lower bound are hidden: the between fee is the one to raise,
@@ -183,10 +197,13 @@ void KIV1400F1::confirm_click() {
         return;
     }
     db::Connection c;
-    const db::Outcome outcome = save(c, fees);
-    if (!outcome) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
+    const db::Guarded saved = save(c, record_, fees);
+    if (saved.failed()) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, saved.outcome), this);
+    if (saved.refused()) return frame::show_ending(app::Ending::changed_since_read(saved.changed), this);
+    db::keep_written(record_, columns_of(fees));
     modified_ = false;
-    dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    // Fees confirmed as they stood wrote nothing: no success to tell.
+    if (saved.wrote()) dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }
 
 void KIV1400F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include "db/guarded.h"
 #include "db/read.h"
 #include "ui/forward.h"
 #include "ui/program_window.h"
@@ -48,9 +49,12 @@ protected:
 private:
     void confirm_click();
     void exit_click();
+    // The fees as the fields hold them.
+    struct Fees shown_fees() const;
 
     bool modified_ = false;
     bool loaded_ = false;
+    db::LoadedRecord record_;  // the fees as read, over which a save writes
     bool shown_once_ = false;
 };
 

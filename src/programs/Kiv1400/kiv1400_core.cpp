@@ -21,7 +21,7 @@ db::Read<std::optional<FeeTexts>> load(db::Connection& c) {
     };
     return std::optional<FeeTexts>{FeeTexts{text("TranFee"), text("SndAmt"), text("TrdAmt"), text("SmallFee"), text("BtwnFee"),
                                             text("ExcdFee"), text("NetATMsndamt"), text("NetATMTrdAmt"), text("NetATMsmallFee"),
-                                            text("NetATMBtwnFee"), text("NetATMexcdFee")}};
+                                            text("NetATMBtwnFee"), text("NetATMexcdFee"), row}};
 }
 
 qint64 value_of(const QString& text) { return text::leading_whole(text).value_or(0); }
@@ -55,13 +55,37 @@ QString message(Fault fault) {
     return QString();
 }
 
-db::Outcome save(db::Connection& c, const Fees& f) {
-    return db::exec(
-        c,
-        QStringLiteral("UPDATE KIV2_School SET TranFee = ?, SndAmt = ?, TrdAmt = ?, SmallFee = ?, BtwnFee = ?, ExcdFee = ?, "
-                       "NetATMsndamt = ?, NetATMTrdAmt = ?, NetATMsmallFee = ?, NetATMBtwnFee = ?, NetATMexcdFee = ?"),
-        {f.TranFee, f.SndAmt, f.TrdAmt, f.SmallFee, f.BtwnFee, f.ExcdFee, f.NetATMsndamt, f.NetATMTrdAmt, f.NetATMsmallFee,
-         f.NetATMBtwnFee, f.NetATMexcdFee});
+const QList<std::pair<QString, QString>> kFeeColumns = {
+    {"TranFee", "轉帳手續費"},
+    {"SndAmt", "臨櫃區間下限金額"},
+    {"TrdAmt", "臨櫃區間上限金額"},
+    {"SmallFee", "臨櫃未滿手續費"},
+    {"BtwnFee", "臨櫃區間手續費"},
+    {"ExcdFee", "臨櫃超過手續費"},
+    {"NetATMsndamt", "郵局代收款區間下限金額"},
+    {"NetATMTrdAmt", "郵局代收款區間上限金額"},
+    {"NetATMsmallFee", "郵局代收款未滿手續費"},
+    {"NetATMBtwnFee", "郵局代收款區間手續費"},
+    {"NetATMexcdFee", "郵局代收款超過手續費"},
+};
+
+QVariantMap columns_of(const Fees& f) {
+    const qint64 values[] = {f.TranFee,      f.SndAmt,       f.TrdAmt,         f.SmallFee,      f.BtwnFee,      f.ExcdFee,
+                             f.NetATMsndamt, f.NetATMTrdAmt, f.NetATMsmallFee, f.NetATMBtwnFee, f.NetATMexcdFee};
+    QVariantMap m;
+    for (qsizetype i = 0; i < kFeeColumns.size(); ++i) m.insert(kFeeColumns.at(i).first, values[i]);
+    return m;
+}
+
+db::LoadedRecord loaded_record(const FeeTexts& loaded) {
+    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, QStringLiteral("學校基本資料"), {}, kFeeColumns};
+    for (const auto& [column, label] : kFeeColumns) r.loaded.insert(column, loaded.stored.value(column));
+    return r;
+}
+
+db::Guarded save(db::Connection& c, const db::LoadedRecord& loaded, const Fees& f) {
+    if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
+    return db::write_changed(c, loaded, columns_of(f));
 }
 
 }  // namespace kiv::p1400

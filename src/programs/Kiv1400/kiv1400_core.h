@@ -3,6 +3,7 @@
 // keep, and the write.
 
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/read.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ namespace kiv::p1400 {
 struct FeeTexts {
     QString TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee;
     QString NetATMsndamt, NetATMTrdAmt, NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee;
+    QVariantMap stored;  // the columns as stored, over which a save writes
 };
 
 // The same as numbers, as they are checked and stored.
@@ -36,7 +38,16 @@ enum class Fault { None, CounterFees, CounterBounds, AtmFees, AtmBounds };
 Fault check_tiers(const Fees& fees);
 QString message(Fault fault);
 
-// Writes the fees to the school row.
-db::Outcome save(db::Connection& c, const Fees& fees);
+// The fee columns, as the window calls them, in the order of the save.
+extern const QList<std::pair<QString, QString>> kFeeColumns;
+QVariantMap columns_of(const Fees& fees);
+
+// The school row's fees as loaded. A Null fee, shown as 0, is written as 0 by
+// the next save: a run refuses a fee left Null and sends the clerk here.
+db::LoadedRecord loaded_record(const FeeTexts& loaded);
+
+// Writes the fees the clerk changed, each over its loaded value; a fee another
+// program changed since refuses the whole save, naming it.
+db::Guarded save(db::Connection& c, const db::LoadedRecord& loaded, const Fees& fees);
 
 }  // namespace kiv::p1400

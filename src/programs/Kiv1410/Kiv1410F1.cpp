@@ -202,6 +202,7 @@ int Kiv1410F1::Kiv1400select_sql() {
         txtCVSExcdUserFee->setText(l.excd_user_fee);
         txtCVSExcdGiroFee->setText(l.excd_giro_fee);
     }
+    record_ = loaded_record(l);
     return 0;
 }
 
@@ -243,10 +244,13 @@ void Kiv1410F1::confirm_click() {
         if (r.focus == Refusal::Item2) txtCVSItem2->setFocus();
         return;
     }
-    const db::Outcome outcome = save(c, s);
-    if (!outcome) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
+    const db::Guarded saved = save(c, record_, s);
+    if (saved.failed()) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, saved.outcome), this);
+    if (saved.refused()) return frame::show_ending(app::Ending::changed_since_read(saved.changed), this);
+    db::keep_written(record_, columns_of(s));
     modified_ = false;
-    dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    // Settings confirmed as they stood wrote nothing: no success to tell.
+    if (saved.wrote()) dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }
 
 void Kiv1410F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }

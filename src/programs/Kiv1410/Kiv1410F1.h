@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include "db/guarded.h"
 #include "ui/forward.h"
 #include "ui/program_window.h"
 
@@ -57,6 +58,7 @@ private:
     bool modified_ = false;
     bool shown_once_ = false;
     bool cleaning_ = false;
+    db::LoadedRecord record_;  // the settings as read, over which a save writes
 };
 
 }  // namespace kiv::p1410

@@ -21,7 +21,8 @@ QVariantList values_of(const Store& s) {
     const bool tier2 = !blank(s.item2);
     const bool tier3 = tier2 && !blank(s.item3);
     const QVariant null;
-    QVariantList values = {s.use,
+    // A choice is stored as the number the column holds.
+    QVariantList values = {int(s.use),
                            s.name.trimmed(),
                            s.item1.trimmed().toUpper(),
                            number_of(s.small_user_fee),
@@ -47,7 +48,7 @@ db::Read<Loaded> load(db::Connection& c) {
     const auto rows = db::select(c,
                                  QStringLiteral("SELECT IsUseCVS, CVSName, CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, "
                                                 "CVSSmallUserFee, CVSSmallGiroFee, unitno, CVSBtwnAmt, CVSBtwnUserFee, "
-                                                "CVSBtwnGiroFee, CVSExcdUserFee, CVSExcdGiroFee FROM KIV2_School"),
+                                                "CVSBtwnGiroFee, CVSExcdUserFee, CVSExcdGiroFee, CVSMaxAmt FROM KIV2_School"),
                                  {}, outcome);
     if (!outcome) return db::Read<Loaded>::failed(outcome);
     if (rows.isEmpty()) return l;
@@ -62,6 +63,7 @@ db::Read<Loaded> load(db::Connection& c) {
         return l;
     }
     l.result = Loaded::Ok;
+    l.stored = row;
     l.use = db::number(row.value(QStringLiteral("IsUseCVS"))) != 0;
     l.name = text("CVSName");
     if (!text("CVSItem1").isEmpty()) {
@@ -140,12 +142,39 @@ Refusal check(db::Connection& c, const Store& s) {
     return {};
 }
 
-db::Outcome save(db::Connection& c, const Store& s) {
-    return db::exec(c,
-                    QStringLiteral("UPDATE KIV2_School SET IsUseCVS = ?, CVSName = ?, CVSItem1 = ?, CVSSmallUserFee = ?, "
-                                   "CVSSmallGiroFee = ?, CVSSmallamt = ?, CVSItem2 = ?, CVSBtwnAmt = ?, CVSBtwnUserFee = ?, "
-                                   "CVSBtwnGiroFee = ?, CVSItem3 = ?, CVSExcdUserFee = ?, CVSExcdGiroFee = ?, CVSMaxAmt = ?"),
-                    values_of(s));
+const QList<std::pair<QString, QString>> kStoreColumns = {
+    {"IsUseCVS", "委託或終止委託"},
+    {"CVSName", "代收超商名稱"},
+    {"CVSItem1", "第一組代收項目代號"},
+    {"CVSSmallUserFee", "第一組由繳款人負擔手續費"},
+    {"CVSSmallGiroFee", "第一組由帳戶負擔手續費"},
+    {"CVSSmallamt", "區間下限金額"},
+    {"CVSItem2", "第二組代收項目代號"},
+    {"CVSBtwnAmt", "區間上限金額"},
+    {"CVSBtwnUserFee", "第二組由繳款人負擔手續費"},
+    {"CVSBtwnGiroFee", "第二組由帳戶負擔手續費"},
+    {"CVSItem3", "第三組代收項目代號"},
+    {"CVSExcdUserFee", "第三組由繳款人負擔手續費"},
+    {"CVSExcdGiroFee", "第三組由帳戶負擔手續費"},
+    {"CVSMaxAmt", "第三組上限金額"},
+};
+
+QVariantMap columns_of(const Store& s) {
+    const QVariantList values = values_of(s);
+    QVariantMap m;
+    for (qsizetype i = 0; i < kStoreColumns.size(); ++i) m.insert(kStoreColumns.at(i).first, values.at(i));
+    return m;
+}
+
+db::LoadedRecord loaded_record(const Loaded& loaded) {
+    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, QStringLiteral("學校基本資料"), {}, kStoreColumns};
+    for (const auto& [column, label] : kStoreColumns) r.loaded.insert(column, loaded.stored.value(column));
+    return r;
+}
+
+db::Guarded save(db::Connection& c, const db::LoadedRecord& loaded, const Store& s) {
+    if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
+    return db::write_changed(c, loaded, columns_of(s));
 }
 
 }  // namespace kiv::p1410

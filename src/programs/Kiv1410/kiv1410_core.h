@@ -3,6 +3,7 @@
 // the reference table KIV12_CVS, and the write.
 
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/read.h"
 
 #include <QString>
@@ -30,6 +31,7 @@ struct Loaded {
     QString name;  // empty: keep the shown default
     std::optional<QString> item1, item2, item3;
     QString small_user_fee, small_giro_fee, small_amt, btwn_amt, btwn_user_fee, btwn_giro_fee, excd_user_fee, excd_giro_fee;
+    QVariantMap stored;  // the row as stored, over which a save writes
 };
 db::Read<Loaded> load(db::Connection& c);
 
@@ -49,7 +51,17 @@ Refusal check_CVS(db::Connection& c, const Store& s);
 // second tier, the reference row, and numbers where numbers are stored.
 Refusal check(db::Connection& c, const Store& s);
 
-// Writes the settings; tiers not in use are cleared.
-db::Outcome save(db::Connection& c, const Store& s);
+// The columns a save writes, as the window calls them, in its order, and
+// their values for what the window holds (tiers not in use cleared).
+extern const QList<std::pair<QString, QString>> kStoreColumns;
+QVariantMap columns_of(const Store& s);
+
+// The settings as loaded. What the window shows in place of what is stored (a
+// code in capitals, a Null bound as its default) is written by the next save.
+db::LoadedRecord loaded_record(const Loaded& loaded);
+
+// Writes the settings the clerk changed, each over its loaded value; one that
+// another program changed since refuses the whole save, naming it.
+db::Guarded save(db::Connection& c, const db::LoadedRecord& loaded, const Store& s);
 
 }  // namespace kiv::p1410

@@ -119,6 +119,7 @@ void KIV2310F1::load_notes_tab() {
     Txt_Annual->setText(n.annual);
     (n.first_term ? Opt_Term1 : Opt_Term2)->setChecked(true);
     Txt_memo->setPlainText(shown_lines(n.note));
+    notes_ = notes_record(n, notes_columns(Txt_Annual->text(), Opt_Term1->isChecked(), stored_lines(Txt_memo->toPlainText())));
 }
 
 void KIV2310F1::save_notes_tab() {
@@ -141,9 +142,13 @@ void KIV2310F1::save_notes_tab() {
         dialogs::inform(kYearRequired, this);
         return;
     }
-    const QString message = save_notes(Txt_Annual->text(), Opt_Term1->isChecked(), note);
-    if (message == kStored) modified_ = false;
-    dialogs::inform(message, this);
+    const QVariantMap now = notes_columns(Txt_Annual->text(), Opt_Term1->isChecked(), note);
+    const db::Guarded g = save_notes(notes_, now);
+    if (g.failed()) return dialogs::inform(kError + app::outcome_words(g.outcome), this);
+    if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
+    db::keep_written(notes_, now);
+    modified_ = false;
+    if (g.wrote()) dialogs::inform(kStored, this);  // the texts stood as read: nothing stored, nothing to tell
 }
 
 void KIV2310F1::leave() { frame::exit_button_handler(this, modified_, kLeaveUnsaved); }

@@ -3,6 +3,7 @@
 // collection and students and previews or prints; the note tab keeps the
 // school year, the term and the note every notice carries.
 
+#include "db/guarded.h"
 #include "kiv2310_core.h"
 #include "ui/forward.h"
 #include "ui/print_window.h"
@@ -45,6 +46,7 @@ private:
     bool modified_ = false;
     bool notes_read_ = false;
     bool school_found_ = false;
+    db::LoadedRecord notes_;  // the notes as read, over which a save writes
 };
 
 }  // namespace kiv::p2310

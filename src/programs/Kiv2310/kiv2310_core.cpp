@@ -1,5 +1,6 @@
 #include "kiv2310_core.h"
 #include "app/sql_messages.h"
+#include "slips/school_notes.h"
 
 #include "text/grades.h"
 
@@ -44,6 +45,7 @@ db::Read<Notes> load_notes(db::Connection& c) {
     n.first_term = is_first_term(db::text(slips::school_column(*row, QStringLiteral("Term"))));
     const QVariant note = slips::school_column(*row, QStringLiteral("InfoNote"));
     n.note = note.isNull() ? QString() : note.toString();
+    n.row = *row;
     return n;
 }
 
@@ -59,16 +61,21 @@ QString note_within_limit(const QString& note, bool* cut) {
     return kept;
 }
 
-QString save_notes(const QString& annual, bool first_term, const QString& note) {
-    db::Connection c;
-    if (!c.is_open()) return kError + app::outcome_words(db::open_failure(c));
-    const auto read = slips::school_row(c);
-    if (!read) return kError + app::outcome_words(read.outcome());
-    if (!*read) return kNoSchoolNotes;
-    const db::Outcome out = db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, InfoNote = ?"),
-                                     {annual, first_term ? QStringLiteral("一") : QStringLiteral("二"), note});
-    return out ? kStored : kError + app::outcome_words(out);
+QVariantMap notes_columns(const QString& annual, bool first_term, const QString& note) {
+    return {{QStringLiteral("Annual"), annual},
+            {QStringLiteral("Term"), first_term ? QStringLiteral("一") : QStringLiteral("二")},
+            {QStringLiteral("InfoNote"), note}};
 }
+
+db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown) {
+    return slips::school_notes(loaded.row,
+                               {{QStringLiteral("Annual"), QStringLiteral("空白表單年度")},
+                                {QStringLiteral("Term"), QStringLiteral("學期")},
+                                {QStringLiteral("InfoNote"), QStringLiteral("轉帳通知單備註")}},
+                               shown);
+}
+
+db::Guarded save_notes(const db::LoadedRecord& loaded, const QVariantMap& now) { return slips::store_school_notes(loaded, now); }
 
 // ---- Seat check
 

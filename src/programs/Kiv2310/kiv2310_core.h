@@ -5,6 +5,7 @@
 // changes no payment, so the same notices can be printed again.
 
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/read.h"
 #include "slips/notices.h"
 #include "slips/print_run.h"
@@ -46,7 +47,8 @@ struct Notes {
     bool found = false;  // the school row exists
     QString annual;      // trimmed
     bool first_term = false;
-    QString note;  // as stored (CR LF line breaks)
+    QString note;     // as stored (CR LF line breaks)
+    QVariantMap row;  // the school row as stored, over which the notes are written
 };
 db::Read<Notes> load_notes(db::Connection& c);
 
@@ -57,8 +59,13 @@ bool is_first_term(const QString& stored);
 // cut in half dropped whole. `cut` tells whether anything went.
 QString note_within_limit(const QString& note, bool* cut = nullptr);
 
-// Stores year (as typed), term and note; the message the window shows.
-QString save_notes(const QString& annual, bool first_term, const QString& note);
+// The note fields as the tab writes them: year (as typed), term and note.
+QVariantMap notes_columns(const QString& annual, bool first_term, const QString& note);
+// The notes as loaded; `shown`: notes_columns of what the tab showed.
+db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown);
+// Stores what the clerk changed of year, term and note, each over its loaded
+// value; one another window changed since refuses the whole store, named.
+db::Guarded save_notes(const db::LoadedRecord& loaded, const QVariantMap& now);
 
 // ---- The seat check: a student (deleted ones too) holds the seat in the grade
 // and class. An empty grade or class is asked as 0 and finds no one.

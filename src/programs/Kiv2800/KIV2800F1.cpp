@@ -132,6 +132,17 @@ void KIV2800F1::save_text() {
         return;
     }
     notes->show_texts({notes_->annual, notes_->term, notes_->pay_basis, notes_->tran_note});
+    record_ = notes_record(*notes_, typed_notes());
+}
+
+Notes KIV2800F1::typed_notes() const {
+    const NoteTexts typed = notes->typed();
+    Notes n = *notes_;
+    n.annual = typed.annual;
+    n.term = typed.term;
+    n.pay_basis = typed.pay_basis;
+    n.tran_note = typed.note;
+    return n;
 }
 
 void KIV2800F1::insert_Text() {
@@ -144,20 +155,15 @@ void KIV2800F1::insert_Text() {
         dialogs::inform(kNoSchoolStore, this);
         return;
     }
-    const NoteTexts typed = notes->typed();
-    Notes n = *notes_;
-    n.annual = typed.annual;
-    n.term = typed.term;
-    n.pay_basis = typed.pay_basis;
-    n.tran_note = typed.note;
+    const Notes n = typed_notes();
     db::Connection c;
-    const db::Outcome out = store_notes(c, n);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out), this);
-        return;
-    }
-    notes_ = n;
+    const db::Guarded g = store_notes(c, record_, n);
+    if (g.failed()) return frame::show_ending(app::Ending::told(g.outcome), this);
+    if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
+    db::keep_written(record_, notes_columns(n));
     notes->set_modified(false);
+    if (!g.wrote()) return;  // the texts stood as read: nothing stored, nothing to tell
+    notes_ = n;
     dialogs::inform(kStored, this);
 }
 

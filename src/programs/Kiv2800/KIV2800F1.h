@@ -50,6 +50,8 @@ private:
 
     ui::DateValueArray paydays_;
     std::optional<Notes> notes_;  // none until the school row was read
+    db::LoadedRecord record_;     // the notes as read, over which a store writes
+    Notes typed_notes() const;
     int shown_tab_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "kiv2800_core.h"
 #include "app/sql_messages.h"
+#include "slips/school_notes.h"
 
 #include "kiv2800_layouts.h"
 #include "report/forms/receipt_setup.h"
@@ -195,13 +196,29 @@ db::Read<Notes> load_notes(db::Connection& c) {
     n.pay_basis = report::text_of(r, QStringLiteral("PayBasis"));
     n.tran_note = report::text_of(r, QStringLiteral("TranNote"));
     n.flow_abc = report::text_of(r, QStringLiteral("Flow_abc"));
+    n.row = r;
     return n;
 }
 
-db::Outcome store_notes(db::Connection& c, const Notes& n) {
-    if (!c.is_open()) return db::open_failure(c);
-    return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, TranNote = ?"),
-                    {n.annual, n.term, n.pay_basis, n.tran_note});
+QVariantMap notes_columns(const Notes& n) {
+    return {{QStringLiteral("Annual"), n.annual},
+            {QStringLiteral("Term"), n.term},
+            {QStringLiteral("PayBasis"), n.pay_basis},
+            {QStringLiteral("TranNote"), n.tran_note}};
+}
+
+db::LoadedRecord notes_record(const Notes& loaded, const Notes& shown) {
+    return slips::school_notes(loaded.row,
+                               {{QStringLiteral("Annual"), QStringLiteral("空白表單年度")},
+                                {QStringLiteral("Term"), QStringLiteral("學期")},
+                                {QStringLiteral("PayBasis"), QStringLiteral("學費之公文依據")},
+                                {QStringLiteral("TranNote"), QStringLiteral("轉帳收據備註")}},
+                               notes_columns(shown));
+}
+
+db::Guarded store_notes(db::Connection& c, const db::LoadedRecord& loaded, const Notes& n) {
+    if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
+    return db::write_changed(c, loaded, notes_columns(n));
 }
 
 db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box) {

@@ -8,6 +8,7 @@
 #include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/read.h"
 #include "report/page.h"
 #include "report/printed.h"
@@ -75,9 +76,16 @@ struct Notes {
     bool found = false;
     QString annual, term, pay_basis, tran_note;
     QString flow_abc;
+    QVariantMap row;  // the columns as stored, over which the notes are written
 };
 db::Read<Notes> load_notes(db::Connection& c);
-db::Outcome store_notes(db::Connection& c, const Notes& n);
+// The note fields as the tab writes them.
+QVariantMap notes_columns(const Notes& n);
+// The notes as loaded; `shown`: what the tab showed, in the form it writes it.
+db::LoadedRecord notes_record(const Notes& loaded, const Notes& shown);
+// Stores what the clerk changed, each over its loaded value; a field another
+// window changed since refuses the whole store, named.
+db::Guarded store_notes(db::Connection& c, const db::LoadedRecord& loaded, const Notes& n);
 // After every print or preview: Flow_abc takes the prefix box's text.
 db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box);
 

@@ -179,7 +179,26 @@ std::optional<Notes> KIV2900F1::save_text() {
         titles.T_second_kiv->setText(n.second);
         titles.T_third_kiv->setText(n.third);
         use_cvs_ = n.use_cvs;
+        // A deadline the boxes cannot give back as a date is compared as stored.
+        const DeadlineEntry d = typed_deadline();
+        QVariantMap shown = notes_columns(typed_notes(), d.date);
+        if (!d.refusal.isEmpty()) shown.remove(QStringLiteral("Deadline"));
+        record_ = notes_record(n, shown);
     }
+    return n;
+}
+
+DeadlineEntry KIV2900F1::typed_deadline() const {
+    return read_deadline(Txt_Deadline_yy->text(), CBO_Deadline_mm->currentText(), CBO_Deadline_dd->currentText());
+}
+
+Notes KIV2900F1::typed_notes() const {
+    Notes n;
+    n.fail_note = stored_lines(Txt_FailNote->toPlainText());
+    n.giro_note = stored_lines(Txt_GiroNote->toPlainText());
+    n.title = titles.T_Title_kiv->text();
+    n.second = titles.T_second_kiv->text();
+    n.third = titles.T_third_kiv->text();
     return n;
 }
 
@@ -192,23 +211,20 @@ void KIV2900F1::insert_Text() {
         dialogs::inform(kNoSchoolNotes, this);
         return;
     }
-    const DeadlineEntry d =
-        read_deadline(Txt_Deadline_yy->text(), CBO_Deadline_mm->currentText(), CBO_Deadline_dd->currentText());
+    const DeadlineEntry d = typed_deadline();
     if (!d.refusal.isEmpty()) {
         dialogs::inform(d.refusal, this);
         Txt_Deadline_yy->setFocus();
         return;
     }
-    Notes n;
-    n.fail_note = stored_lines(Txt_FailNote->toPlainText());
-    n.giro_note = stored_lines(Txt_GiroNote->toPlainText());
-    n.title = titles.T_Title_kiv->text();
-    n.second = titles.T_second_kiv->text();
-    n.third = titles.T_third_kiv->text();
+    const QVariantMap now = notes_columns(typed_notes(), d.date);
     db::Connection c;
-    const QString message = save_notes(c, n, d.date);
-    if (message == kStored) modified_ = false;
-    dialogs::inform(message, this);
+    const db::Guarded g = save_notes(c, record_, now);
+    if (g.failed()) return dialogs::inform(kDbError + app::outcome_words(g.outcome), this);
+    if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
+    db::keep_written(record_, now);
+    modified_ = false;
+    if (g.wrote()) dialogs::inform(kStored, this);  // the texts stood as read: nothing stored, nothing to tell
 }
 
 void KIV2900F1::leave() { frame::exit_button_handler(this, modified_, frame::kLeaveUnsavedQuestion, {frame::Starter::NoWait}); }

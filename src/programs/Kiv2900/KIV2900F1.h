@@ -65,6 +65,9 @@ private:
     bool modified_ = false;
     bool notes_read_ = false;
     bool school_found_ = false;
+    db::LoadedRecord record_;  // the notes as read, over which a save writes
+    DeadlineEntry typed_deadline() const;
+    Notes typed_notes() const;
 };
 
 }  // namespace kiv::p2900

@@ -1,5 +1,6 @@
 #include "kiv2900_core.h"
 #include "app/sql_messages.h"
+#include "slips/school_notes.h"
 
 #include "collection/fees.h"
 #include "slips/rows.h"
@@ -79,6 +80,7 @@ db::Read<Notes> load_notes(db::Connection& c) {
     n.use_cvs = !cvs.isNull() && cvs.toLongLong() != 0;
     const QVariant abc = school_column(*row, QStringLiteral("Flow_abc"));
     n.flow_abc = abc.isNull() ? QString() : abc.toString();
+    n.row = *row;
     return n;
 }
 
@@ -95,17 +97,29 @@ DeadlineEntry read_deadline(const QString& year, const QString& month, const QSt
     return {date, {}};
 }
 
-QString save_notes(db::Connection& c, const Notes& n, const std::optional<QDate>& deadline) {
-    if (!c.is_open()) return kDbError + app::outcome_words(db::open_failure(c));
-    const auto read = school_row(c);
-    if (!read) return kDbError + app::outcome_words(read.outcome());
-    if (!*read) return kNoSchoolNotes;
-    const db::Outcome out =
-        db::exec(c,
-                 QStringLiteral("update KIV2_School set FailNote = ?, GiroNote = ?, Deadline = ?, Title_kiv = ?,"
-                                " second_kiv = ?, third_kiv = ?"),
-                 {n.fail_note, n.giro_note, deadline ? QVariant(*deadline) : QVariant(), n.title, n.second, n.third});
-    return out ? kStored : kDbError + app::outcome_words(out);
+QVariantMap notes_columns(const Notes& n, const std::optional<QDate>& deadline) {
+    return {{QStringLiteral("FailNote"), n.fail_note},
+            {QStringLiteral("GiroNote"), n.giro_note},
+            {QStringLiteral("Deadline"), deadline ? QVariant(*deadline) : QVariant()},
+            {QStringLiteral("Title_kiv"), n.title},
+            {QStringLiteral("second_kiv"), n.second},
+            {QStringLiteral("third_kiv"), n.third}};
+}
+
+db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown) {
+    return slips::school_notes(loaded.row,
+                               {{QStringLiteral("FailNote"), QStringLiteral("轉帳不成功通知單備註")},
+                                {QStringLiteral("GiroNote"), QStringLiteral("臨櫃存款單備註")},
+                                {QStringLiteral("Deadline"), QStringLiteral("收款截止日期")},
+                                {QStringLiteral("Title_kiv"), QStringLiteral("收據聯標題")},
+                                {QStringLiteral("second_kiv"), QStringLiteral("第二聯")},
+                                {QStringLiteral("third_kiv"), QStringLiteral("第三聯")}},
+                               shown);
+}
+
+db::Guarded save_notes(db::Connection& c, const db::LoadedRecord& loaded, const QVariantMap& now) {
+    if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
+    return db::write_changed(c, loaded, now);
 }
 
 // ---- Report choice

@@ -6,6 +6,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/read.h"
 #include "slips/notices.h"
 #include "slips/print_run.h"
@@ -42,6 +43,7 @@ struct Notes {
     QString title, second, third;
     bool use_cvs = false;
     QString flow_abc;  // the serial prefix box starts with it
+    QVariantMap row;   // the school row as stored, over which the notes are written
 };
 db::Read<Notes> load_notes(db::Connection& c);
 
@@ -52,8 +54,13 @@ struct DeadlineEntry {
 // An empty year with a month or a day is a wrong year, not the year 1911.
 DeadlineEntry read_deadline(const QString& year, const QString& month, const QString& day);
 
-// Stores the notes (the deadline already read). The message the window shows.
-QString save_notes(db::Connection& c, const Notes& notes, const std::optional<QDate>& deadline);
+// The note fields as the tab writes them (the deadline already read).
+QVariantMap notes_columns(const Notes& notes, const std::optional<QDate>& deadline);
+// The notes as loaded; `shown`: notes_columns of what the tab showed.
+db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown);
+// Stores what the clerk changed, each over its loaded value; a field another
+// window changed since refuses the whole store, named.
+db::Guarded save_notes(db::Connection& c, const db::LoadedRecord& loaded, const QVariantMap& now);
 
 // ---- Report choice.
 enum class ReportKind { Notice, Slip, SlipOverprint };

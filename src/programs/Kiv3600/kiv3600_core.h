@@ -33,7 +33,6 @@ using slips::load_school_texts;
 using slips::SchoolTexts;
 using slips::Selection;
 using slips::store_deadline;
-using slips::store_school_texts;
 
 struct RunInput : slips::RunInput {
     QString band_title1, band_title2;  // Txt_userin_1, Txt_userin_2

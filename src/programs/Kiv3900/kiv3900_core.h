@@ -19,7 +19,6 @@ inline const QString kSecondBandFull = QStringLiteral("%1 分項列印第二聯�
 using slips::kDbError;
 using slips::load_school_texts;
 using slips::SchoolTexts;
-using slips::store_school_texts;
 
 // The dates and groups the selection offers: collections with paid payments.
 inline const QString kPaidDatesSql =

@@ -284,9 +284,15 @@ void KIV6500F1::confirm_update() {
     if (!found) return say(QStringLiteral("查無此使用者代號"), CBO_Userid);
     const QString stored = app::hash_password(values_.passwd);
     if (stored.isEmpty()) return say(QStringLiteral("錯誤:記憶體不足"));
-    if (!write(app::Statement::Update,
-               [&](db::Connection& c) { return change_password(c, target.userid, stored, values_.chg_time); }))
-        return;
+    // Written over the password as the window read it when 修改 loaded the account
+    // (or, for another account typed in, as read just now), so a change another
+    // program made since is not silently replaced.
+    const bool loaded = same_id(target.userid, loaded_.userid);
+    db::Connection c;
+    const db::Guarded g = change_password(c, target.userid, loaded ? loaded_.passwd : target.passwd, stored, values_.chg_time);
+    if (g.failed()) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, g.outcome), this);
+    if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
+    if (loaded) loaded_.passwd = stored;
     // The signed-in user's own new password is what the launcher must be handed at exit.
     if (same_id(target.userid, app::session().user_id)) app::session().password = values_.passwd;
     say(QStringLiteral("修 改 成 功"));

@@ -44,9 +44,14 @@ db::Outcome insert_account(db::Connection& c, const app::Account& a, const QStri
                     {a.userid, stored_password, a.setype, a.limits, a.chg_time});
 }
 
-db::Outcome change_password(db::Connection& c, const QString& id, const QString& stored_password, const QDateTime& when) {
-    return db::exec(c, QStringLiteral("UPDATE KIV1_userid SET Passwd = ?, ChgTime = ? WHERE Userid = ?"),
-                    {stored_password, when, id});
+db::Guarded change_password(db::Connection& c, const QString& id, const QString& read_password, const QString& stored_password,
+                            const QDateTime& when) {
+    const db::Outcome o = db::exec(
+        c, QStringLiteral("UPDATE KIV1_userid SET Passwd = ?, ChgTime = ? WHERE Userid = ? AND trim(coalesce(Passwd, '')) = ?"),
+        {stored_password, when, id, read_password});
+    if (!o) return db::Guarded::failed(o);
+    if (o.rows_affected != 1) return db::Guarded::refused({id + QStringLiteral(" 密碼")});
+    return db::Guarded::written(1);
 }
 
 db::Outcome delete_account(db::Connection& c, const QString& id) {

@@ -4,6 +4,7 @@
 
 #include "app/accounts.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/read.h"
 
 #include <QString>
@@ -36,7 +37,11 @@ Check check_Text(const Entry& e, bool default_account);
 app::Account account_of(const Entry& e, const QDateTime& now);
 
 db::Outcome insert_account(db::Connection& c, const app::Account& a, const QString& stored_password);
-db::Outcome change_password(db::Connection& c, const QString& id, const QString& stored_password, const QDateTime& when);
+// Sets the password over `read_password`, the one the window read (as the
+// system reads it: Null as "", trimmed), counted: another program's password
+// change (or delete) since refuses it, the account named, and writes nothing.
+db::Guarded change_password(db::Connection& c, const QString& id, const QString& read_password, const QString& stored_password,
+                            const QDateTime& when);
 db::Outcome delete_account(db::Connection& c, const QString& id);
 
 }  // namespace kiv::p6500

@@ -79,6 +79,80 @@ TEST_F(GuardedTest, NothingChangedWritesNothingAndSaysSo) {
     EXPECT_EQ(stored(1, "GrpID"), QStringLiteral("1"));
 }
 
+// A window that gives what it showed and its fields' names: a change is a
+// difference from what it showed, blanks included, and a refusal names the
+// fields changed since rather than the record.
+TEST_F(GuardedTest, WhatAWindowShowedDecidesAChangeAndItsLabelsNameTheRefusal) {
+    struct Case {
+        const char* name;
+        const char* meanwhile;
+        QVariantMap now;
+        db::Guarded::End end;
+        QStringList changed;
+        const char* grp_name;  // stored after
+        const char* can_del;
+    };
+    const QVariantMap shown = {{QStringLiteral("GrpName"), QStringLiteral("學費")}, {QStringLiteral("Can_del"), 0}};
+    const Case cases[] = {
+        {"a Null shown as 0 left alone",
+         "",
+         {{QStringLiteral("GrpName"), QStringLiteral("學費")}, {QStringLiteral("Can_del"), 0}},
+         db::Guarded::End::Unchanged,
+         {},
+         "學費",
+         ""},
+        {"a blank typed is a change",
+         "",
+         {{QStringLiteral("GrpName"), QStringLiteral(" 學費")}, {QStringLiteral("Can_del"), 0}},
+         db::Guarded::End::Written,
+         {},
+         " 學費",
+         ""},
+        {"the same field changed since",
+         "UPDATE KIV6_Group SET GrpName='雜費' WHERE GrpID=1",
+         {{QStringLiteral("GrpName"), QStringLiteral("學雜費")}, {QStringLiteral("Can_del"), 1}},
+         db::Guarded::End::Refused,
+         {QStringLiteral("名稱")},
+         "雜費",
+         ""},
+        {"another field changed since",
+         "UPDATE KIV6_Group SET Can_del='1' WHERE GrpID=1",
+         {{QStringLiteral("GrpName"), QStringLiteral("學雜費")}, {QStringLiteral("Can_del"), 0}},
+         db::Guarded::End::Written,
+         {},
+         "學雜費",
+         "1"},
+        {"gone",
+         "DELETE FROM KIV6_Group WHERE GrpID=1",
+         {{QStringLiteral("GrpName"), QStringLiteral("學雜費")}},
+         db::Guarded::End::Refused,
+         {QStringLiteral("1 學費")},
+         "",
+         ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("DELETE FROM KIV6_Group")));
+        SetUp();
+        db::LoadedRecord r = group(1, "學費");
+        r.shown = shown;
+        r.labels = {{QStringLiteral("GrpName"), QStringLiteral("名稱")}, {QStringLiteral("Can_del"), QStringLiteral("可刪除")}};
+        if (*k.meanwhile) {
+            ASSERT_TRUE(db::exec(c, QString::fromUtf8(k.meanwhile)));
+        }
+        const db::Guarded g = db::write_changed(c, r, k.now);
+        EXPECT_EQ(g.end, k.end);
+        EXPECT_EQ(g.changed, k.changed);
+        EXPECT_EQ(stored(1, "GrpName"), QString::fromUtf8(k.grp_name).trimmed());
+        EXPECT_EQ(stored(1, "Can_del"), QString::fromUtf8(k.can_del));
+        if (g.wrote()) {
+            db::keep_written(r, k.now);
+            EXPECT_EQ(db::write_changed(c, r, k.now).end, db::Guarded::End::Unchanged);  // what it wrote is what it read now
+        }
+    }
+}
+
 TEST_F(GuardedTest, ADeliberateRollbackIsToldApartFromAnEnginesFault) {
     db::Connection c;
     const db::Outcome o = db::in_transaction(c, [&] {

@@ -107,11 +107,19 @@ TEST(SchoolRow, SaveInsertsTheFirstRowThenUpdatesItAndTheSerialIsShownAndReset) 
     test::TempRoot root;
     db::Connection c;
     EXPECT_EQ(load(c).result, Loaded::Empty);
-    Saved s = save(c, {{QStringLiteral("SchName"), QStringLiteral("甲")}, {QStringLiteral("unitno"), QStringLiteral("0000")}});
-    ASSERT_TRUE(s.outcome.ok);
+    const QVariantMap first = {{QStringLiteral("SchName"), QStringLiteral("甲")},
+                               {QStringLiteral("unitno"), QStringLiteral("0000")}};
+    Saved s = save(c, nullptr, first);
+    ASSERT_TRUE(s.written.wrote());
     EXPECT_TRUE(s.inserted);
-    s = save(c, {{QStringLiteral("SchName"), QStringLiteral("乙")}});
-    ASSERT_TRUE(s.outcome.ok);
+    // A second window that also found no row does not add one.
+    s = save(c, nullptr, first);
+    EXPECT_TRUE(s.written.refused());
+    EXPECT_EQ(s.written.changed, QStringList{QStringLiteral("學校基本資料")});
+    const Loaded read = load(c);
+    const db::LoadedRecord r = loaded_record(read);
+    s = save(c, &r, {{QStringLiteral("SchName"), QStringLiteral("乙")}, {QStringLiteral("unitno"), QStringLiteral("0000")}});
+    ASSERT_TRUE(s.written.wrote());
     EXPECT_FALSE(s.inserted);
     EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School")).toInt(), 1);
 

@@ -228,11 +228,109 @@ TEST_F(School, CompleteRecordSavesAndReloadsFieldByField) {
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(w_->picture_path(k), pics[k - 1]);
     EXPECT_FALSE(f<QLabel>("Picture1")->pixmap().isNull());
 
-    // Confirming again updates the one row.
+    // Confirming again with nothing changed writes nothing and tells nothing; a change updates the one row.
     dialogs::script::clear_shown();
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{});
+    enter("T_SchTel", QStringLiteral("02-2345-0000"));
     test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
     EXPECT_EQ(row_count(), 1);
+}
+
+// Another program changes the row between the window's load and its save: a
+// field the clerk changed too refuses the whole save, naming it; any other
+// change of the other program is kept; only what the clerk changed is written.
+TEST_F(School, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
+    struct Case {
+        const char* name;
+        const char* meanwhile;                     // another program's statement, after the load
+        std::function<void(School*)> clerk;        // the clerk's change
+        QStringList shown;                         // the boxes
+        std::pair<const char*, const char*> kept;  // a column and what it holds after the save
+        std::pair<const char*, const char*> written;
+    };
+    const QString refused = QStringLiteral("資料在讀取後已被其他程式異動,本次未存檔,請重新開啟後再修改:\n");
+    const std::vector<Case> cases = {
+        {"the same field",
+         "UPDATE KIV2_School SET SchTel = '02-1111-1111'",
+         [](School* s) {
+             s->enter("T_SchTel", QStringLiteral("02-2222-2222"));
+             s->enter("T_SchAdd", QStringLiteral("新地址"));
+         },
+         {refused + QStringLiteral("學校電話")},
+         {"SchTel", "02-1111-1111"},
+         {"SchAdd", "舊地址"}},
+        {"a field of the second tab",
+         "UPDATE KIV2_School SET Presidet = '林校長'",
+         [](School* s) {
+             s->show_second_tab();
+             s->enter("T_Presidet", QStringLiteral("陳校長"));
+         },
+         {refused + QStringLiteral("主管章第一列姓名")},
+         {"Presidet", "林校長"},
+         {"SchName", "測試國小"}},
+        {"another shown field",
+         "UPDATE KIV2_School SET SchTel = '02-1111-1111'",
+         [](School* s) { s->enter("T_SchAdd", QStringLiteral("新地址")); },
+         {QStringLiteral("修 改 成 功")},
+         {"SchTel", "02-1111-1111"},
+         {"SchAdd", "新地址"}},
+        {"a tick",
+         "UPDATE KIV2_School SET IsUseSubTitle = 1",
+         [](School* s) { s->f<QCheckBox>("Chk_GATM")->click(); },
+         {QStringLiteral("修 改 成 功")},
+         {"IsUseSubTitle", "1"},
+         {"CheckGATM", "1"}},
+        {"a field not shown",
+         "UPDATE KIV2_School SET Annual = '114', Flow_number = 9",
+         [](School* s) { s->enter("T_SchAdd", QStringLiteral("新地址")); },
+         {QStringLiteral("修 改 成 功")},
+         {"Annual", "114"},
+         {"SchAdd", "新地址"}},
+        {"nothing changed by the clerk",
+         "UPDATE KIV2_School SET SchTel = '02-1111-1111', sublimit = 7",
+         [](School*) {},
+         {},
+         {"SchTel", "02-1111-1111"},
+         {"sublimit", "7"}},
+        {"the row gone",
+         "DELETE FROM KIV2_School",
+         [](School* s) { s->enter("T_SchAdd", QStringLiteral("新地址")); },
+         {refused + QStringLiteral("學校基本資料")},
+         {"SchName", ""},
+         {"SchAdd", ""}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("DELETE FROM KIV2_School"));
+        seed(QStringLiteral(
+            "SchTel = '02-0000-0000', SchAdd = '舊地址', Presidet = '王校長', mast1 = '校長', sublimit = 0, print_select = '1'"));
+        open();
+        dialogs::script::clear_shown();
+        sql(QString::fromUtf8(k.meanwhile));
+        k.clerk(this);
+        alt(Qt::Key_S);
+        EXPECT_EQ(dialogs::script::texts(), k.shown);
+        const QVariantMap r = row();
+        EXPECT_EQ(db::text(r.value(QLatin1String(k.kept.first))), QString::fromUtf8(k.kept.second));
+        EXPECT_EQ(db::text(r.value(QLatin1String(k.written.first))), QString::fromUtf8(k.written.second));
+    }
+}
+
+// A confirm that changes nothing commits nothing: no other connection sees a write.
+TEST_F(School, AnUnchangedSaveWritesNothing) {
+    // Blanks around a stored text are not shown, so the form holds no change of them.
+    seed(QStringLiteral("sublimit = 0, SchTel = ' 02 ', print_select = '1', mast1 = NULL, mast_pic1 = NULL"));
+    open();
+    db::Connection watch;
+    const QVariant before = test::scalar(watch, QStringLiteral("PRAGMA data_version"));
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{});
+    EXPECT_EQ(test::scalar(watch, QStringLiteral("PRAGMA data_version")), before);
+    const QVariantMap r = row();
+    EXPECT_EQ(r.value(QStringLiteral("SchTel")).toString(), QStringLiteral(" 02 "));
+    EXPECT_TRUE(r.value(QStringLiteral("mast1")).isNull());  // Null and the empty text shown are one
 }
 
 struct CheckCase {

@@ -62,7 +62,7 @@ TEST(FeeTiers, FieldsReadTheirLeadingNumber) {
     for (const auto& c : cases) EXPECT_EQ(value_of(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(FeeTiers, LoadShowsNullsAsZeroAndSaveWritesEveryColumn) {
+TEST(FeeTiers, LoadShowsNullsAsZeroAndSaveWritesWhatChanged) {
     test::TempRoot root;
     db::Connection c;
     ASSERT_TRUE(load(c).ok());
@@ -75,7 +75,7 @@ TEST(FeeTiers, LoadShowsNullsAsZeroAndSaveWritesEveryColumn) {
 
     Fees f = good();
     f.TranFee = 7;
-    ASSERT_TRUE(save(c, f).ok);
+    ASSERT_TRUE(save(c, loaded_record(*t), f).wrote());
     t = load(c).value();
     ASSERT_TRUE(t.has_value());
     const Fees back = values_of(*t);

@@ -132,6 +132,70 @@ TEST_F(Fees, EnteredTiersAreSavedAndTheHiddenAtmValuesKept) {
         EXPECT_EQ(r.value(kFeeColumns[i]).toInt(), expected[i]) << kFeeColumns[i].toStdString();
 }
 
+// Another program changes the fees between the load and the save: a fee the
+// clerk changed too refuses the save and is named; any other is kept; fees
+// confirmed as they were stored write nothing and tell nothing.
+TEST_F(Fees, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
+    const QString refused = QStringLiteral("資料在讀取後已被其他程式異動,本次未存檔,請重新開啟後再修改:\n");
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        const char* field;  // what the clerk changes
+        const char* typed;
+        QStringList shown;
+        QVariantMap after;
+    } cases[] = {
+        {"the same fee",
+         "UPDATE KIV2_School SET SmallFee = 12",
+         "Txt_SmallFee",
+         "8",
+         {refused + QStringLiteral("臨櫃未滿手續費")},
+         {{QStringLiteral("SmallFee"), 12}, {QStringLiteral("TranFee"), 15}}},
+        {"another fee",
+         "UPDATE KIV2_School SET SmallFee = 12",
+         "Txt_TranFee",
+         "20",
+         {kSaved},
+         {{QStringLiteral("SmallFee"), 12}, {QStringLiteral("TranFee"), 20}}},
+        {"a hidden fee",
+         "UPDATE KIV2_School SET NetATMsmallFee = 3",
+         "Txt_netequalFee",
+         "9",
+         {kSaved},
+         {{QStringLiteral("NetATMsmallFee"), 3}, {QStringLiteral("NetATMBtwnFee"), 9}}},
+        {"nothing", "UPDATE KIV2_School SET ExcdFee = 40", nullptr, nullptr, {}, {{QStringLiteral("ExcdFee"), 40}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("DELETE FROM KIV2_School"));
+        QVariantMap stored;
+        for (const QString& column : kFeeColumns) stored.insert(column, 1);
+        stored.insert({{QStringLiteral("TranFee"), 15},
+                       {QStringLiteral("SmallFee"), 10},
+                       {QStringLiteral("BtwnFee"), 20},
+                       {QStringLiteral("ExcdFee"), 30},
+                       {QStringLiteral("SndAmt"), 100},
+                       {QStringLiteral("TrdAmt"), 200},
+                       {QStringLiteral("NetATMBtwnFee"), 5},
+                       {QStringLiteral("NetATMexcdFee"), 10},
+                       {QStringLiteral("NetATMTrdAmt"), 300}});
+        seed(stored);
+        open();
+        sql(QString::fromUtf8(k.meanwhile));
+        db::Connection watch;
+        const QVariant version = test::scalar(watch, QStringLiteral("PRAGMA data_version"));
+        if (k.field) set(k.field, QString::fromUtf8(k.typed));
+        confirm();
+        EXPECT_EQ(dialogs::script::texts(), k.shown);
+        const QVariantMap r = row();
+        for (auto it = k.after.begin(); it != k.after.end(); ++it)
+            EXPECT_EQ(r.value(it.key()).toInt(), it.value().toInt()) << it.key().toStdString();
+        if (k.shown != QStringList{kSaved}) {  // a refused or unchanged save commits nothing
+            EXPECT_EQ(test::scalar(watch, QStringLiteral("PRAGMA data_version")), version);
+        }
+    }
+}
+
 struct Bounds {
     const char* name;
     QVariantMap stored;  // the row as loaded

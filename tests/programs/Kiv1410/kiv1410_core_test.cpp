@@ -123,7 +123,7 @@ TEST_F(StoreChecks, LoadAndSaveKeepTiersNotInUseEmpty) {
 
     Store s = three_tiers();
     s.item1 = QStringLiteral("6pa");
-    ASSERT_TRUE(save(c_, s).ok);
+    ASSERT_TRUE(save(c_, loaded_record(load(c_).value()), s).wrote());
     Loaded l = load(c_).value();
     EXPECT_EQ(l.result, Loaded::Ok);
     EXPECT_TRUE(l.use);
@@ -133,7 +133,7 @@ TEST_F(StoreChecks, LoadAndSaveKeepTiersNotInUseEmpty) {
     EXPECT_EQ(test::scalar(c_, QStringLiteral("SELECT CVSMaxAmt FROM KIV2_School")).toInt(), 60000);
 
     s.item2.clear();  // the third tier goes with the second
-    ASSERT_TRUE(save(c_, s).ok);
+    ASSERT_TRUE(save(c_, loaded_record(l), s).wrote());
     l = load(c_).value();
     EXPECT_EQ(l.item1, QStringLiteral("6PA"));
     EXPECT_FALSE(l.item2.has_value());

@@ -327,6 +327,56 @@ TEST_F(Stores, KeysOfTheStoreFields) {
     EXPECT_EQ(QApplication::focusWidget(), f("txtCVSName"));
 }
 
+// Another window changes the settings between the load and the save: a field
+// the clerk changed too refuses the save and is named; another window's stop of
+// the store collection is kept; settings confirmed as stored write nothing.
+TEST_F(Stores, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
+    const QString refused = QStringLiteral("資料在讀取後已被其他程式異動,本次未存檔,請重新開啟後再修改:\n");
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        const char* field;  // the field the clerk types into, or none
+        const char* typed;
+        QStringList shown;
+        const char* use;  // IsUseCVS after
+        const char* store_name;
+    } cases[] = {
+        {"another window stops the store collection",
+         "UPDATE KIV2_School SET IsUseCVS = 0",
+         "txtCVSName",
+         "統一",
+         {kSaved},
+         "0",
+         "統一"},
+        {"the same, the clerk changing nothing", "UPDATE KIV2_School SET IsUseCVS = 0", nullptr, nullptr, {}, "0", "全家"},
+        {"the same field",
+         "UPDATE KIV2_School SET CVSName = '萊爾富'",
+         "txtCVSName",
+         "統一",
+         {refused + QStringLiteral("代收超商名稱")},
+         "1",
+         "萊爾富"},
+        {"a fee of the same tier", "UPDATE KIV2_School SET CVSSmallGiroFee = 12", "txtCVSName", "統一", {kSaved}, "1", "統一"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("DELETE FROM KIV2_School"));
+        seed(QStringLiteral(
+            "IsUseCVS = 1, CVSName = '全家', CVSItem1 = '6PA', CVSItem2 = '6PB', CVSItem3 = '6PC', CVSSmallamt = 20001, "
+            "CVSBtwnAmt = 40000, CVSMaxAmt = 60000, CVSSmallUserFee = 0, CVSBtwnUserFee = 0, CVSExcdUserFee = 0, "
+            "CVSSmallGiroFee = 10, CVSBtwnGiroFee = 10, CVSExcdGiroFee = 10"));
+        open();
+        sql(QString::fromUtf8(k.meanwhile));
+        if (k.field) set(k.field, QString::fromUtf8(k.typed));
+        confirm();
+        EXPECT_EQ(dialogs::script::texts(), k.shown);
+        const QVariantMap r = row();
+        EXPECT_EQ(db::text(r.value(QStringLiteral("IsUseCVS"))), QString::fromUtf8(k.use));
+        EXPECT_EQ(db::text(r.value(QStringLiteral("CVSName"))), QString::fromUtf8(k.store_name));
+    }
+    EXPECT_EQ(db::number(row().value(QStringLiteral("CVSSmallGiroFee"))), 12);  // the last case: not shown, kept
+}
+
 TEST_F(Stores, ConfirmWithoutChangeSavesAndLeavingAsksOnlyAfterAChange) {
     seed();
     open();

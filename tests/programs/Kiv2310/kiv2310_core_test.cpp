@@ -343,12 +343,18 @@ TEST_F(Kiv2310Core, FailuresLeaveTheWorkTableAndThePaymentsAsTheyWere) {
     EXPECT_EQ(payments(), paid_before);
 }
 
-TEST_F(Kiv2310Core, NotesAreStoredAsGiven) {
-    EXPECT_EQ(save_notes(QStringLiteral("113"), true, QString()), u("查 無 學 校 基 本 資 料"));
+TEST_F(Kiv2310Core, NotesAreStoredAsGivenAndOnlyWhereChanged) {
     school();
-    EXPECT_EQ(save_notes(QStringLiteral(" 114"), false, u("第一行\r\n第二行")), u("存 檔 成 功"));
     db::Connection c;
-    const auto read = load_notes(c);
+    auto read = load_notes(c);
+    ASSERT_TRUE(read.ok());
+    const QVariantMap shown = notes_columns(read->annual, read->first_term, read->note);
+    db::LoadedRecord r = notes_record(*read, shown);
+    const QVariantMap now = notes_columns(QStringLiteral(" 114"), false, u("第一行\r\n第二行"));
+    EXPECT_TRUE(save_notes(r, now).wrote());
+    db::keep_written(r, now);
+    EXPECT_EQ(save_notes(r, now).end, db::Guarded::End::Unchanged);
+    read = load_notes(c);
     ASSERT_TRUE(read.ok());
     const Notes& n = *read;
     EXPECT_TRUE(n.found);

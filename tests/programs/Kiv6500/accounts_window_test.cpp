@@ -1,5 +1,6 @@
 #include "KIV6500F1.h"
 
+#include "app/ending.h"
 #include "app/passwords.h"
 #include "app/session.h"
 #include "db/database.h"
@@ -241,6 +242,48 @@ TEST_F(Accounts, ChangingAPasswordNeedsANewOneAndResetsItsAge) {
     const auto& start = process_script::started().first();
     EXPECT_EQ(start.environment.value(QString::fromLatin1(frame::kPasswordVariable)), QStringLiteral("NW5678"));
     EXPECT_FALSE(start.arguments.join(' ').contains(QStringLiteral("NW5678")));
+}
+
+// Another program changes the account between 修改 and the save: a new
+// password over a password changed since is refused and writes nothing; a
+// change of another field is kept, as only the password is written.
+TEST_F(Accounts, APasswordIsWrittenOnlyOverThePasswordTheWindowRead) {
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        QStringList shown;
+        bool written;
+    } cases[] = {
+        {"the password changed since",
+         "UPDATE KIV1_userid SET Passwd = 'OTHER1' WHERE Userid = 'CLK001'",
+         {app::Ending::changed_since_read({QStringLiteral("CLK001 密碼")}).text},
+         false},
+        {"another field changed since",
+         "UPDATE KIV1_userid SET Setype = '1' WHERE Userid = 'CLK001'",
+         {QStringLiteral("修 改 成 功")},
+         true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("DELETE FROM KIV1_userid"));
+        add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
+        sign_in(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"));
+        test::key(w_.get(), Qt::Key_U, Qt::AltModifier);
+        sql(QString::fromUtf8(k.meanwhile));
+        const QVariantMap before = test::user_row(QStringLiteral("CLK001"));
+        script::clear_shown();
+        test::type(w_->T_passwd, QStringLiteral("NW5678"));
+        test::type(w_->T_conpass, QStringLiteral("NW5678"));
+        test::click(w_.get(), QStringLiteral("Cmd_confirm"));
+        EXPECT_EQ(script::texts(), k.shown);
+        const QVariantMap r = test::user_row(QStringLiteral("CLK001"));
+        EXPECT_EQ(app::verify_password(r.value(QStringLiteral("Passwd")).toString(), QStringLiteral("NW5678")), k.written);
+        if (!k.written) {
+            EXPECT_EQ(r, before);
+        } else {
+            EXPECT_EQ(r.value(QStringLiteral("Setype")).toString(), QStringLiteral("1"));  // kept
+        }
+    }
 }
 
 TEST_F(Accounts, TheNewPasswordIsComparedWithTheAccountBeingChanged) {

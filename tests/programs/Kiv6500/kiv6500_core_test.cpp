@@ -73,7 +73,11 @@ TEST(AccountChecks, WritesAndTheIdListFollowTheRights) {
     EXPECT_EQ(user_ids(c, false, QString()).value(), (QStringList{QStringLiteral("AA0001"), QStringLiteral("ZZ0001")}));
     EXPECT_EQ(user_ids(c, true, QStringLiteral("ZZ0001")).value(), QStringList{QStringLiteral("ZZ0001")});
 
-    ASSERT_TRUE(change_password(c, QStringLiteral("AA0001"), QStringLiteral("h2"), when.addDays(1)).ok);
+    // Over a password other than the one stored: refused, nothing written.
+    const db::Guarded stale = change_password(c, QStringLiteral("AA0001"), QStringLiteral("old"), QStringLiteral("h2"), when);
+    EXPECT_TRUE(stale.refused());
+    EXPECT_EQ(stale.changed, QStringList{QStringLiteral("AA0001 密碼")});
+    ASSERT_TRUE(change_password(c, QStringLiteral("AA0001"), QStringLiteral("h"), QStringLiteral("h2"), when.addDays(1)).wrote());
     const auto read = app::read_account(QStringLiteral("AA0001"));
     ASSERT_TRUE(read && read->has_value());
     const app::Account& a = **read;

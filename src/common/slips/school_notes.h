@@ -1,0 +1,27 @@
+#pragma once
+// The school's texts a notes tab stores back on the school row: only the
+// fields the clerk changed, each over the value the tab loaded, so a year,
+// note or title that another window set meanwhile is neither put back nor
+// silently overwritten.
+
+#include "db/guarded.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <utility>
+
+namespace kiv::slips {
+
+// The fields of the school row `row` (as stored, any case of names) that a tab
+// shows, named as the tab calls them, in its order; `shown` holds what the tab
+// showed of each, in the form it writes them (a term as its word, a note in
+// CR LF lines), so the form of showing is no change.
+db::LoadedRecord school_notes(const QVariantMap& row, const QList<std::pair<QString, QString>>& fields, const QVariantMap& shown);
+
+// Writes the fields of `now` that changed, each over its loaded value, on a
+// connection of its own. A field another program changed since refuses the
+// whole write and is named; nothing changed writes nothing.
+db::Guarded store_school_notes(const db::LoadedRecord& loaded, const QVariantMap& now);
+
+}  // namespace kiv::slips
