@@ -1443,6 +1443,8 @@ case_generate_over_written_off() {
   expect_eq "$(sql "SELECT count(*) || ' ' || sum(PayStas) || ' ' || sum(RealAmt) FROM KIV8_Payment")" "5 5 4050" "the paid payments"
   expect_eq "$(sql "SELECT PayStas FROM KIV10_Agency")" "1" "the agency row"
   close_to_menu Kiv2200P1
+  leave_the_suite
+}
 
 # 1100 and 2310's notes tab while another program writes the school row between
 # the load and the save: a field the clerk did not change keeps the other
