@@ -4,11 +4,8 @@
 
 #include <QList>
 #include <QString>
-<<<<<<< HEAD
-#include <functional>
-=======
 #include <QStringList>
->>>>>>> keys
+#include <functional>
 #include <optional>
 
 class QWidget;
