@@ -30,11 +30,13 @@ inline const QString kNoFile = QStringLiteral("找 不 到 檔 案");
 inline const QString kRestoreFilter = QStringLiteral("ZIP(*.zip);;回復前的資料庫(KIV_before_restore.mdb)");
 inline const QString kFeeCheck = QStringLiteral("請檢查轉帳及臨櫃之手續費設定是否正常");
 
-// Leftovers of an earlier attempt go before a new one and when the program starts:
-// back.mdb with its journals and half-extracted copies, pieces, and the new database
-// a killed run was building (with its journal, which would otherwise be played into
-// the next one). KIV.mdb's own journal is never touched.
-void remove_leftovers();
+// Leftovers of an earlier attempt: back.mdb with its journals and half-extracted copies,
+// pieces, and the new database a killed run was building (with its journal, which would
+// otherwise be played into the next one). KIV.mdb's own journal is never touched. Removed
+// before a new attempt, under its claim; the first file that stays is named.
+db::Outcome remove_run_copies();
+// The same when the program starts, unless a live run holds its claim.
+db::Outcome remove_leftovers();
 
 // ---- the removable medium ----------------------------------------------------
 
