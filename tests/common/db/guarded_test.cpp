@@ -26,8 +26,7 @@ protected:
     }
     static QString stored(int id, const char* column) {
         db::Connection c;
-        return db::text(
-            test::scalar(c, QStringLiteral("SELECT %1 FROM KIV6_Group WHERE GrpID=?").arg(QLatin1String(column)), {id}));
+        return db::text(test::scalar(c, QStringLiteral("SELECT %1 FROM KIV6_Group WHERE GrpID=?").arg(QLatin1String(column)), {id}));
     }
     test::TempRoot root;
     test::Scripted scripted;
@@ -56,9 +55,9 @@ TEST_F(GuardedTest, ARecordChangedOrDeletedSinceRefusesTheWholeWriteAndNamesIt) 
         ASSERT_TRUE(db::exec(c, QStringLiteral("DELETE FROM KIV6_Group")));
         SetUp();
         ASSERT_TRUE(db::exec(c, QString::fromUtf8(k.meanwhile)));
-        const db::Guarded g = db::write_changed(
-            c, {group(1, "學費"), group(2, "雜費")},
-            {{{QStringLiteral("GrpName"), QStringLiteral("甲")}}, {{QStringLiteral("GrpName"), QStringLiteral("乙")}}});
+        const db::Guarded g =
+            db::write_changed(c, {group(1, "學費"), group(2, "雜費")},
+                              {{{QStringLiteral("GrpName"), QStringLiteral("甲")}}, {{QStringLiteral("GrpName"), QStringLiteral("乙")}}});
         EXPECT_TRUE(g.refused());
         EXPECT_FALSE(bool(g));
         EXPECT_EQ(g.changed, QStringList{QStringLiteral("2 雜費")});
