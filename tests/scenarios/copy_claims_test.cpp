@@ -21,9 +21,9 @@ namespace {
 
 // What each of the three leaves when it is killed; back.mdb is everyone's.
 const QStringList kLeftovers = {
-    "backup/back.mdb",      "backup/back.mdb.part",    "backup/back.mdb-journal", "backup/backup.zip.1",
+    "backup/back.mdb",       "backup/back.mdb.part",     "backup/back.mdb-journal", "backup/backup.zip.1",
     "backup/.kivzip.Ab12Cd", "backup/backup.zip.Xy12Zw", "backup/.back.mdb.Qw34Er", "backup/.backup.xlsx.part",
-    "mdb/kiv6200tmp.mdb",   "mdb/kiv6300tmp.mdb",      "mdb/kiv6400tmp.mdb",
+    "mdb/kiv6200tmp.mdb",    "mdb/kiv6300tmp.mdb",       "mdb/kiv6400tmp.mdb",
 };
 
 struct Holder {
@@ -81,7 +81,8 @@ TEST_F(CopyClaims, AProgramOpenedWhileAnotherRunsLeavesItsCopiesAndWaitsForItsRu
                 const std::shared_ptr<void> claim = h.hold();
                 dialogs::script::clear_shown();
                 o.open();
-                EXPECT_TRUE(dialogs::script::texts().isEmpty()) << road << ": " << dialogs::script::texts().join('|').toStdString();
+                EXPECT_TRUE(dialogs::script::texts().isEmpty())
+                    << road << ": " << dialogs::script::texts().join('|').toStdString();
                 EXPECT_EQ(present(), kLeftovers) << road;
                 if (o.confirm) {
                     EXPECT_EQ(press(o.confirm), QStringList{db::running_text(h.run)}) << road;

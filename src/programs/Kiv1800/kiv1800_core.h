@@ -114,7 +114,7 @@ struct GroupItem {
 
 // How a register run ended: silent when done, "查無資料" when nothing was found,
 // "錯誤:" with the engine's reason when a statement failed.
-struct ItemTable {
+struct [[nodiscard]] ItemTable {
     QList<GroupItem> items;
     app::Ending ending = app::Ending::silent();
 };
@@ -134,7 +134,7 @@ struct RegisterStudent {
     QList<qint64> item_change;    // per item: that change
 };
 
-struct RegisterData {
+struct [[nodiscard]] RegisterData {
     QList<Identity> identities;  // the sections, ascending code
     QList<GroupItem> items;
     QList<RegisterStudent> students;

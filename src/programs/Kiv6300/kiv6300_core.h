@@ -64,7 +64,7 @@ struct Skipped {
     int rows = 0;
 };
 
-struct RestoreOutcome {
+struct [[nodiscard]] RestoreOutcome {
     app::Ending ending;      // the run's own box when it failed
     bool fee_check = false;  // the school table had the older fee columns
     bool kept = false;       // the replaced database lies at kept_database_path()
@@ -87,7 +87,7 @@ QString skipped_text(const QList<Skipped>& skipped);
 // unpacking: extracts back.mdb from `archive`. Ok when it is there; otherwise the boxes
 // to show (the library's text, then the failure) or the archive-without-back.mdb text.
 // A database file of the suite (the kept KIV_before_restore.mdb) is taken as back.mdb itself.
-struct Unpacked {
+struct [[nodiscard]] Unpacked {
     QList<app::Ending> boxes;  // empty when back.mdb is there
     bool ok() const { return boxes.isEmpty(); }
 };

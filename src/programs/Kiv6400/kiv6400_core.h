@@ -138,7 +138,7 @@ struct Reclass {
     Place from;
 };
 enum class FileVerdict { Read, Missing, Malformed, Unreadable };
-struct ReclassFile {
+struct [[nodiscard]] ReclassFile {
     FileVerdict verdict = FileVerdict::Read;
     QList<Reclass> records;
     QString error;  // Unreadable: the reason
@@ -203,7 +203,7 @@ struct GridRow {
     QString new_seat;
     QString stdid;  // loaded rows carry one
 };
-struct GridSave {
+struct [[nodiscard]] GridSave {
     bool ok = false;
     int saved = 0;
     app::Ending ending;  // the failure's box: a statement's, or the rows changed since they were checked

@@ -281,7 +281,8 @@ TEST_F(Restore6300, AKilledRestoreLeavesAWholeDatabaseAndTheNextOneSucceeds) {
             if (t == "KIV20_Chkvalue") _exit(9);
             return false;
         });
-        kivexe_insert();
+        // The child is killed inside the run; it never returns.
+        static_cast<void>(kivexe_insert());
         _exit(0);
     }
     int status = 0;
