@@ -214,9 +214,19 @@ bool claimed_elsewhere(CopyingRun run) {
 // user can hold a lock on a file it cannot open.
 int open_claim_file(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
-    if (fd >= 0 || (errno != EACCES && errno != EPERM) || !QFileInfo::exists(path)) return fd;
-    if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 && ::unlink(name.constData()) != 0) return -1;
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
+    const int refused = errno;
+    struct stat file {};
+    // No such file: the folder refused to make one, and that is the reason told.
+    if (::stat(name.constData(), &file) != 0) {
+        errno = refused;
+        return -1;
+    }
+    if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 && ::unlink(name.constData()) != 0) {
+        errno = refused;
+        return -1;
+    }
     return ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
 }
 
