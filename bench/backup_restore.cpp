@@ -223,8 +223,9 @@ void restore_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const p6300::Unpacked u = p6300::unpack(archive());
     const p6300::RestoreOutcome r = u.ok() ? p6300::kivexe_insert() : p6300::RestoreOutcome{};
-    p6300::kill_tmpfile();
+    const app::Ending cleaned = p6300::kill_tmpfile();
     if (!u.ok() || !r.ok()) state.SkipWithError("restore failed");
+    if (!cleaned) state.SkipWithError("the restore's copies stayed");
     keep("restore", std::chrono::steady_clock::now() - start);
     keep_file(files::database_path(), "restored.mdb");
 }

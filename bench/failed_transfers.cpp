@@ -348,7 +348,7 @@ void BM_Conversion(benchmark::State& state) {
         state.PauseTiming();
         reset();
         state.ResumeTiming();
-        convert(selection());
+        if (!convert(selection()).ok()) state.SkipWithError("conversion failed");
     }
 }
 void BM_Notices(benchmark::State& state) {

@@ -74,7 +74,7 @@ void BM_TestFile(benchmark::State& state) {
     for (auto _ : state) {
         const kiv::p1a00::Result r = kiv::p1a00::generate(kiv::p1a00::Kind::TestMedia, true, {});
         if (!r.ending.wrote || r.lines != kPayments) state.SkipWithError("test file");
-        kiv::p1a00::kill_tmpfile();
+        if (kiv::p1a00::kill_tmpfile().failed) state.SkipWithError("the test file's parts stayed");
     }
 }
 
@@ -373,16 +373,19 @@ void BM_MediaFileFloor(benchmark::State& state) {
         state, "BM_MediaFileFloor", media_floor,
         [] {
             kiv::db::Connection c;
-            kiv::p2400::generate(c, {.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2},
-                                 [](const QString&) { return true; });
+            // The floor is checked by the file it leaves, which must be the road's.
+            static_cast<void>(kiv::p2400::generate(c, {.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2},
+                                                   [](const QString&) { return true; }));
         },
         QStringLiteral("post0001.dat"), QStringLiteral("kiv2400t1"));
 }
 
 void BM_TestFileFloor(benchmark::State& state) {
     floor_rounds(
-        state, "BM_TestFileFloor", test_floor, [] { kiv::p1a00::generate(kiv::p1a00::Kind::TestMedia, true, {}); },
-        QStringLiteral("post0001.dat"), QStringLiteral("kiv1a00t1"));
+        state, "BM_TestFileFloor", test_floor,
+        // As above: the file it leaves is compared with the floor's.
+        [] { static_cast<void>(kiv::p1a00::generate(kiv::p1a00::Kind::TestMedia, true, {})); }, QStringLiteral("post0001.dat"),
+        QStringLiteral("kiv1a00t1"));
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ void bind(sqlite3_stmt* s, int i, const QVariant& v, QByteArray& keep) {
 // The rows a composition writes, read back once so the floor only writes.
 QList<QVariantList> composed_rows(QTemporaryDir& dir, p2800::Family family, QStringList* columns) {
     db::Connection c(fresh_copy(dir, 0));
-    p2800::compose(c, input(family));
+    if (p2800::compose(c, input(family)).ending.failed) return {};
     *columns = slips::ReceiptWriter::column_names(family == p2800::Family::Standard ? slips::ReceiptColumns::Standard
                                                                                     : slips::ReceiptColumns::Itemized);
     return db::select_rows(c, QStringLiteral("select %1 from KIV2800_tmp").arg(columns->join(QLatin1Char(','))), {},

@@ -180,7 +180,7 @@ void whole_run_once(benchmark::State& state) {
         keep(name, now - step);
         step = now;
     };
-    db::compact_database(QString::fromLatin1(db::compact_temp_6400));
+    if (!db::compact_database(QString::fromLatin1(db::compact_temp_6400))) state.SkipWithError("compaction failed");
     lap("compact");
     const QString copy = QDir(app::backup_dir()).filePath(QStringLiteral("back.mdb"));
     const QString archive = QDir(app::backup_dir()).filePath(QStringLiteral("backup6400.zip"));

@@ -1498,3 +1498,51 @@ case_school_row_changed_meanwhile() {
   wait_ended Kiv2310P1
   leave_the_suite
 }
+
+# Program 6200 opened while 6400's year end waits on its question (the graduates'
+# workbook is there already) leaves the year end's copy alone, and the year end
+# completes. The claim file left as a crashed run of the older lock would leave it
+# (a process id that is alive, then damaged bytes) never blocks the run.
+case_backup_opened_during_year_end() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  for g in 1 2 3; do
+    sql "INSERT INTO KIV11_Class (Grade, ClsID) VALUES ($g, 1);"
+    sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark, IncGrd) VALUES ('S000$g', $g, 1, 1, '學生$g', 0, 0);"
+  done
+  mkdir -p "$ROOT/backup"
+  printf '%s\nKiv6400P1\n%s\n\377\000' "$$" "$(hostname)" >"$ROOT/backup/kiv6400.lck"
+  printf 'an earlier workbook' >"$ROOT/backup/backup.xlsx"
+  start_program Kiv6400P1 SUP001 PW1234
+  local year_end
+  year_end=$(active_id)
+  year_end_keys
+  wait_box 60  # 畢 業 年 級 學 生 資 料 檔 案 已 存 在 … 是 否 取 代 此 檔 ？
+  local question
+  question=$(active_id)
+  [ -f "$ROOT/backup/back.mdb" ] || fail "the year end made no copy before its question"
+
+  KIV_PASSWORD=PW1234 "$ROOT/exe/Kiv6200P1" "SUP001//1" >>"$work/programs.log" 2>&1 &
+  poll 20 other_program_in_front "$year_end" || fail "6200 did not open a window of its own"
+  wait_maximized
+  not_box || fail "6200 showed a box at its start"
+  [ -f "$ROOT/backup/back.mdb" ] || fail "6200's start removed the year end's copy"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+
+  activate "$question"
+  answer_box Return 60  # 是: the workbook is replaced
+  answer_box Return 60  # 升 級 作 業 完 成
+  wait_active "$PROGRAM"
+  expect_eq "$(sql "SELECT upgrade FROM KIV2_School;")" "1" "the promotion flag"
+  expect_eq "$(sql "SELECT group_concat(StdID || ':' || Grade, ',') FROM (SELECT * FROM KIV7_Student ORDER BY StdID);")" \
+    "S0001:2,S0002:3" "the students after the run"
+  expect_eq "$(ls -A "$ROOT/backup" | tr '\n' ' ')" "backup.xlsx backup6400.zip " "the backup folder after the run"
+  keys alt+F4
+  answer_box Return  # Morvane 已 啟 動: the menu is up already
+  wait_ended Kiv6400P1
+  xdotool search --name "$MENU" windowactivate 2>/dev/null || true
+  wait_active "$MENU"
+  leave_the_suite
+}

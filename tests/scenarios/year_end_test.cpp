@@ -79,7 +79,8 @@ TEST_F(YearEnd, GraduationPromotionReclassAndClassAssignment) {
                            "S0016,6,1,2,1,5"}));
     EXPECT_EQ(rows("select Grade, ClsID_name from KIV11_Class order by Grade"),
               (QStringList{"2,班1", "3,班2", "4,班3", "5,班4", "6,班5"}));
-    EXPECT_EQ(rows("select StdID from KIV14_StuStas order by StdID"), (QStringList{"S0001", "S0009"}));
+    // The graduates' identities go; a deleted student's stay where the purge found them.
+    EXPECT_EQ(rows("select StdID from KIV14_StuStas order by StdID"), (QStringList{"D0001", "S0001", "S0009"}));
     for (const char* table : {"KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV13_ClsGrpItem"})
         EXPECT_EQ(rows(QStringLiteral("select count(*) from %1").arg(table)), QStringList{"0"}) << table;
     EXPECT_EQ(rows("select upgrade from KIV2_School"), QStringList{"1"});

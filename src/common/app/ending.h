@@ -23,7 +23,7 @@ inline constexpr int kDeviceUnavailable = 68;
 // The old engine's unspecified failure, which some boxes of the system carry.
 inline constexpr int kUnspecifiedFailure = -2147467259;
 
-struct Ending {
+struct [[nodiscard]] Ending {
     enum class Box {
         None,         // nothing to show: the clerk declined, or the window says it itself
         Plain,        // OK, no icon: the system's own messages

@@ -69,7 +69,7 @@ struct PaymentFees {
 // counter tiers, with its Net and NetATM alternatives and its store tier.
 PaymentFees payment_fees(qint64 amount, bool counter, const FeeTable& table);
 
-struct FeeTableRead {
+struct [[nodiscard]] FeeTableRead {
     FeeTable table;
     QString null_column;  // a column read as a number or flag that has no value; empty when none
     bool school = false;  // read from the school row (else a collection's agency row)
@@ -111,7 +111,7 @@ QString fee_table_error(const FeeTableRead& read);
 // The text of the column without value alone (read.null_column), as fee_table_error tells it.
 QString fee_null_text(const FeeTableRead& read);
 
-struct FeeSchedule {
+struct [[nodiscard]] FeeSchedule {
     bool found = false;  // the collection has an agency row for the group
     FeeTable table;
     QString error;  // fee_table_error of the row; empty when usable

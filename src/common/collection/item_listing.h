@@ -176,7 +176,7 @@ private:
 // beside the listed ones. Read on the save's connection, inside its transaction.
 db::Read<QList<NamedRow>> changed_values(db::Connection& c, const QDate& day, const QList<SaveRow>& listed, bool every_item);
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     app::Ending ending;             // failed: the refusal or the error in the plain box, none when it ends silently
     QHash<QString, qint64> totals;  // the PayAmt written, by payment_key()
     bool ok() const { return bool(ending); }
@@ -193,7 +193,7 @@ public:
     // Written; Changed: the payment no longer is as it was listed (nothing written);
     // Failed: refused or a failed statement, told by `ending`.
     enum class Finish { Written, Changed, Failed };
-    struct Finished {
+    struct [[nodiscard]] Finished {
         Finish state = Finish::Written;
         app::Ending ending;
     };

@@ -5,11 +5,14 @@
 #include "files/root.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -174,11 +177,135 @@ Outcome remove_temporary_copies(CopyingRun run) {
     Outcome first;
     for (const QString& path : temporary_copies(run))
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-            QFile f(path + QLatin1String(suffix));
-            if (f.exists() && !f.remove() && first.ok)
-                first = text_outcome(QStringLiteral("無法刪除 %1").arg(f.fileName()), EACCES);
+            const QString file = path + QLatin1String(suffix);
+            if (::unlink(QFile::encodeName(file).constData()) == 0 || errno == ENOENT || !first.ok) continue;
+            first = text_outcome(QStringLiteral("無法刪除 %1:%2")
+                                     .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno))),
+                                 errno);
         }
     return first;
+}
+
+namespace {
+
+constexpr CopyingRun kCopyingRuns[] = {CopyingRun::Backup, CopyingRun::Restore, CopyingRun::YearEnd};
+
+// The claim file locked for the run, and the same file as it is now named: a claim released
+// meanwhile took its file away, and a lock on the file it left is no claim.
+bool still_named(int fd, const QString& path) {
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd, &open_file) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+// Whether a live run holds its claim. A file that cannot be opened holds no lock of a run:
+// a run opens its own for writing.
+bool claimed_elsewhere(CopyingRun run) {
+    const int fd = ::open(QFile::encodeName(claim_path(run)).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Opens the claim file for writing, made owner-only when missing. A file the process may
+// not open (its rights taken away) is made writable again, or replaced: no run of this
+// user can hold a lock on a file it cannot open.
+int open_claim_file(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
+    const int refused = errno;
+    struct stat file {};
+    // No such file: the folder refused to make one, and that is the reason told.
+    if (::stat(name.constData(), &file) != 0) {
+        errno = refused;
+        return -1;
+    }
+    if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 && ::unlink(name.constData()) != 0) {
+        errno = refused;
+        return -1;
+    }
+    return ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+}
+
+}  // namespace
+
+QString claim_path(CopyingRun run) {
+    switch (run) {
+        case CopyingRun::Backup: return files::root_path(QStringLiteral("backup/kiv6200.lck"));
+        case CopyingRun::Restore: return files::root_path(QStringLiteral("backup/kiv6300.lck"));
+        case CopyingRun::YearEnd: return files::root_path(QStringLiteral("backup/kiv6400.lck"));
+    }
+    return {};
+}
+
+QString running_text(CopyingRun run) {
+    const auto name = [run] {
+        switch (run) {
+            case CopyingRun::Backup: return QStringLiteral("備 份 處 理");
+            case CopyingRun::Restore: return QStringLiteral("回 復 處 理");
+            case CopyingRun::YearEnd: return QStringLiteral("升 級 作 業");
+        }
+        return QString();
+    };
+    return name() + QStringLiteral(" 正 在 其 他 視 窗 執 行 中 , 不 可 同 時 執 行");
+}
+
+CopyClaim::CopyClaim(CopyingRun run) : path_(claim_path(run)) {
+    for (int attempt = 0; attempt < 8 && fd_ < 0 && !running_ && fault_.ok; ++attempt) {
+        const int fd = open_claim_file(path_);
+        if (fd < 0) {
+            const int error = errno;
+            fault_ = text_outcome(
+                QStringLiteral("無法在資料夾 %1 中建立檔案:%2")
+                    .arg(QDir::toNativeSeparators(QFileInfo(path_).absolutePath()), QString::fromLocal8Bit(std::strerror(error))),
+                error);
+            break;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                running_ = run;
+            else
+                fault_ = text_outcome(QString::fromLocal8Bit(std::strerror(error)), error);
+            break;
+        }
+        if (still_named(fd, path_))
+            fd_ = fd;
+        else
+            ::close(fd);
+    }
+    if (fd_ < 0) return;
+    // The others are asked while this one is held, so two runs started at once cannot both go on.
+    for (const CopyingRun other : kCopyingRuns)
+        if (other != run && claimed_elsewhere(other)) {
+            running_ = other;
+            ::unlink(QFile::encodeName(path_).constData());
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+}
+
+CopyClaim::~CopyClaim() {
+    if (fd_ < 0) return;
+    // Removed while still locked: a run that opened it meanwhile sees it gone and takes a new one.
+    ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
+}
+
+Outcome remove_leftover_copies(CopyingRun run, const std::function<Outcome()>& more) {
+    const CopyClaim claim(run);
+    if (claim.running()) return {};
+    // A claim that cannot be made (the backup folder not writable) leaves nothing to hold
+    // against: the copies are removed as far as the system lets them be.
+    if (!claim && std::any_of(std::begin(kCopyingRuns), std::end(kCopyingRuns), claimed_elsewhere)) return {};
+    const Outcome copies = remove_temporary_copies(run);
+    const Outcome others = more ? more() : Outcome{};
+    return copies.ok ? others : copies;
 }
 
 Outcome check_writable(const QString& path) {

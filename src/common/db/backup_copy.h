@@ -8,11 +8,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace kiv::db {
 
-struct DatabaseCopy {
+struct [[nodiscard]] DatabaseCopy {
     enum class Status {
         Ok,
         Missing,  // no database file to copy
@@ -38,20 +40,48 @@ enum class CopyingRun { Backup, YearEnd, Restore };
 // The paths of the run's copies (without their journals).
 QStringList temporary_copies(CopyingRun run);
 
-// Removes the run's copies with their journals; a file that stays is named in the outcome.
+// Removes the run's copies with their journals. The first file that stays is named in the
+// outcome ("無法刪除 " + the file + the system's reason), the others are still tried.
 Outcome remove_temporary_copies(CopyingRun run);
 
-// Removes the run's copies when it goes out of scope, however the run ended.
-class TemporaryCopies {
+// root/backup/kiv6200.lck, kiv6300.lck, kiv6400.lck: the file a run's claim locks.
+QString claim_path(CopyingRun run);
+
+// "備 份 處 理 正 在 其 他 視 窗 執 行 中 , 不 可 同 時 執 行", and so for the restore and the year end.
+QString running_text(CopyingRun run);
+
+// A run's claim on its copies, taken before it touches one and held to its end: an advisory
+// lock on its claim file, which the system releases when the process ends, however it
+// ends. What the file holds is never read, so an empty, damaged or foreign file, or one
+// left by a killed run, blocks nothing. The three runs share copies (back.mdb, the
+// archive's pieces, archives not yet renamed), so a claim is refused while any of them
+// holds its own: a second run of the same program, or another of the three.
+class CopyClaim {
 public:
-    explicit TemporaryCopies(CopyingRun run) : run_(run) {}
-    ~TemporaryCopies() { (void)remove_temporary_copies(run_); }
-    TemporaryCopies(const TemporaryCopies&) = delete;
-    TemporaryCopies& operator=(const TemporaryCopies&) = delete;
+    explicit CopyClaim(CopyingRun run);
+    ~CopyClaim();
+    CopyClaim(const CopyClaim&) = delete;
+    CopyClaim& operator=(const CopyClaim&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    explicit operator bool() const { return held(); }
+    // Refused because a live run holds its claim: that run.
+    std::optional<CopyingRun> running() const { return running_; }
+    // Refused because the claim file could not be made: ok when it was not. Its text names
+    // the folder ("無法在資料夾 … 中建立檔案:" and the system's reason), its number is errno.
+    const Outcome& fault() const { return fault_; }
 
 private:
-    CopyingRun run_;
+    int fd_ = -1;
+    QString path_;
+    std::optional<CopyingRun> running_;
+    Outcome fault_;
 };
+
+// At a program's start: the run's copies that a killed run left, with what `more` removes of
+// the program's own, unless a live run holds its claim (its copies stay; it removes them
+// itself). The first file that stays is named in the outcome.
+Outcome remove_leftover_copies(CopyingRun run, const std::function<Outcome()>& more = {});
 
 // Whether the file itself (the session's KIV.mdb by default) may be written, not only the
 // folder it lies in. A road that replaces it by a rename asks first: the folder would let

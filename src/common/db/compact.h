@@ -23,7 +23,7 @@ inline constexpr const char* compact_temp_6600 = "kiv6600tmp.mdb";
 
 // How a compaction ended. On failure: the reason, its number (errno or the
 // engine's code) and the step code the batch report shows.
-struct Compaction {
+struct [[nodiscard]] Compaction {
     bool ok = true;
     bool stopped = false;  // stopped on the spot by a test's simulated crash: nothing to report
     QString description;

@@ -33,6 +33,7 @@ ArchiveResult failure(int number, const QString& description, Status status = St
 // What the library's error code says, in the suite's words.
 QString zip_code_words(int code) {
     switch (code) {
+        case ZIP_ER_MULTIDISK: return QStringLiteral("壓縮檔為分割成多片的壓縮檔,無法讀取");
         case ZIP_ER_RENAME: return QStringLiteral("壓縮檔無法更名");
         case ZIP_ER_CLOSE: return QStringLiteral("壓縮檔無法關閉");
         case ZIP_ER_SEEK:

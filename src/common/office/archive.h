@@ -12,7 +12,7 @@ namespace kiv::office {
 
 inline constexpr const char* kBackupEntry = "back.mdb";
 
-struct ArchiveResult {
+struct [[nodiscard]] ArchiveResult {
     enum class Status {
         Ok,
         NoEntry,  // extraction: the archive holds no entry of that name

@@ -14,7 +14,7 @@ inline constexpr qint64 kPieceSize = 1170 * 1024;  // 1,198,080 bytes: one piece
 // archive + "." + k
 QString piece_path(const QString& archive, int k);
 
-struct PieceResult {
+struct [[nodiscard]] PieceResult {
     enum class Status { Ok, ReadError, WriteError };
     Status status = Status::Ok;
     int pieces = 0;       // split: the pieces written

@@ -22,7 +22,7 @@ enum class OldKind { Unknown, Jet, Sqlite };
 // The kind of the file at `path` by its first bytes; Unknown when it cannot be read.
 OldKind old_database_kind(const QString& path);
 
-struct OldRows {
+struct [[nodiscard]] OldRows {
     QStringList columns;       // as the file spells them, in the order asked for
     QList<QVariantList> rows;  // in the file's own order; a NULL is an invalid QVariant
     QString error;             // empty when the read succeeded

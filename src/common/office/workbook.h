@@ -106,7 +106,7 @@ struct ReadLimits {
     int columns = 64;
 };
 
-struct ReadBook {
+struct [[nodiscard]] ReadBook {
     std::vector<Sheet> sheets;
     QString error;    // "" when read
     int active = -1;  // the sheet the workbook's view shows (.xlsx); -1 when the file does not say

@@ -7,7 +7,7 @@
 
 namespace kiv::report {
 
-struct Code39 {
+struct [[nodiscard]] Code39 {
     QList<QRectF> bars;  // x and width in modules, y 0, height 1
     double modules = 0;  // full width, start and stop characters included
     QString error;       // zint's text when the payload cannot be encoded

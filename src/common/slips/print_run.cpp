@@ -278,12 +278,14 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
     bool ended = false;  // the run ended on its own box: all of it goes back
     Finish done;
     const auto refuse = [&](const QString& message) {
-        failed(message);
+        // The ending is kept in res, which the run returns; the copy handed back is not needed here.
+        static_cast<void>(failed(message));
         ended = true;
         return db::failed(QString());
     };
     const auto stop = [&](const QString& lead, const db::Outcome& why) {
-        stopped(lead, why);
+        // As above: res holds the ending.
+        static_cast<void>(stopped(lead, why));
         ended = true;
         return db::failed(QString());
     };

@@ -157,7 +157,7 @@ struct RunInput {
     bool split() const;
 };
 
-struct RunResult {
+struct [[nodiscard]] RunResult {
     app::Ending ending;              // silent when the slips went out
     QString prefix_box, number_box;  // as the serial left them
     int slips = 0;
@@ -167,7 +167,7 @@ struct RunResult {
 // and print them. A failed ending rolls everything back and is the run's
 // ending (silent when the clerk cancelled the print dialog); otherwise the run
 // commits and then calls after_commit (a preview).
-struct Finish {
+struct [[nodiscard]] Finish {
     app::Ending ending;
     std::function<void()> after_commit;
 };

@@ -19,7 +19,7 @@ extern const std::array<QString, 6> kTitleDefaults;
 // Picture columns in the order of paths 1..8.
 extern const std::array<const char*, 8> kPictureColumns;
 
-struct Loaded {
+struct [[nodiscard]] Loaded {
     enum Result { Ok, Empty, Failed } result = Failed;
     QString error;                 // Failed: the engine's text to show
     QHash<QString, QString> text;  // column -> text as the system reads it (Null as "", trimmed)

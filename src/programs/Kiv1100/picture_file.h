@@ -8,7 +8,7 @@
 
 namespace kiv::p1100 {
 
-struct PictureLoad {
+struct [[nodiscard]] PictureLoad {
     int number = 0;       // 0: loaded; 53 missing file, 76 missing folder, 481 not a picture
     QString description;  // the error's text
     bool ok() const { return number == 0; }

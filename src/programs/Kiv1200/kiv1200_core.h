@@ -310,7 +310,7 @@ QString account_text(const QString& deposit, const QString& giro_no, const QStri
 // The rows of a query or duplicate grid (query column layout) as one list file
 // in the rpt folder. `pages` is the number of pages written; false when the
 // file could not be written (`error` says why; an earlier file stays).
-struct ListFile {
+struct [[nodiscard]] ListFile {
     bool written = false;
     int pages = 0;
     QString error;

@@ -120,7 +120,7 @@ struct GroupItem {
 
 // How a register run ended: silent when done, "查無資料" when nothing was found,
 // "錯誤:" with the engine's reason when a statement failed.
-struct ItemTable {
+struct [[nodiscard]] ItemTable {
     QList<GroupItem> items;
     // Kiv1800_StsItem_tmp read back in the transaction that wrote it: Grade, ClsID,
     // StsID, ItemID, ItemAmt, in that order.
@@ -143,7 +143,7 @@ struct RegisterStudent {
     QList<qint64> item_change;    // per item: that change
 };
 
-struct RegisterData {
+struct [[nodiscard]] RegisterData {
     QList<Identity> identities;  // the sections, ascending code
     QList<GroupItem> items;
     QList<RegisterStudent> students;

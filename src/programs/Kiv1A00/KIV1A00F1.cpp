@@ -64,10 +64,11 @@ KIV1A00F1::KIV1A00F1(QWidget* parent)
     QDir().mkpath(app::medi_dir());
     folder_ = frame::get_dir(app::kTestFolder, app::medi_dir(), this);
     follow_folder();
-    kill_tmpfile();
+    frame::show_ending(kill_tmpfile(), this);
 }
 
-KIV1A00F1::~KIV1A00F1() { kill_tmpfile(); }
+// The window is going: a part that stays is told at the next start.
+KIV1A00F1::~KIV1A00F1() { static_cast<void>(kill_tmpfile()); }
 
 Kind KIV1A00F1::kind() const {
     if (Opt1_2->isChecked()) return Kind::DataCheck;
@@ -100,7 +101,7 @@ void KIV1A00F1::clear_all() {
 void KIV1A00F1::cmd_exit_Click() {
     const db::Outcome o = app::update_drive(app::kTestFolder, drive.path->text());
     if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
-    kill_tmpfile();
+    if (const app::Ending e = kill_tmpfile(); e.failed) frame::show_ending(e, this);
     frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
@@ -116,7 +117,8 @@ void KIV1A00F1::cmd_confirm_Click() {
     } else if (to_medium) {
         lbl_msg->show();
         if (!copy_file()) {
-            kill_tmpfile();
+            // A part that stays is told once, by the removal at the end of this click.
+            static_cast<void>(kill_tmpfile());
             frame::show_ending(app::Ending::refusal(QStringLiteral("製 作 檔 案 至 磁 片 失 敗"), app::Ending::Box::Critical),
                                this);
         }

@@ -314,7 +314,8 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
     postal::RecordFile whole;
     if (!whole.open(r.path)) return ended(app::Ending::file_error(whole.error()));
     // From here on a run that does not end written leaves no part behind.
-    auto clean_up = qScopeGuard([] { kill_tmpfile(); });
+    // The window removes the parts again after every run and tells a part that stays.
+    auto clean_up = qScopeGuard([] { static_cast<void>(kill_tmpfile()); });
     // Each part of the test media file carries the count of its own lines.
     postal::PartFiles parts(app::medi_dir(), kPartPrefix, kPartBytes,
                             kind == Kind::TestMedia ? postal::PartFiles::Trailer([&](qint64 count, qint64) {

@@ -36,7 +36,7 @@ struct Student {
 // Kind 1: the 80-character trailer of the test file and of each of its parts.
 QString test_trailer(const School& school, qint64 count, const QDate& today);
 
-struct Result {
+struct [[nodiscard]] Result {
     // Written (wrote set): the window copies the parts or shows the summary; otherwise the box to show.
     app::Ending ending;
     QString path;       // the whole file

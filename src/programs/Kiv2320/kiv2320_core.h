@@ -82,7 +82,7 @@ struct SaveRow {
 // A listing row as the save walks it, its amount the listed one.
 SaveRow save_row(const QVariantList& listing_row);
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     app::Ending ending;                 // failed: the refusal or the error in the plain box, none when it ends silently
     QHash<QString, ListedState> saved;  // by StdID: the payments rewritten, as they now stand
     bool ok() const { return bool(ending); }

@@ -54,7 +54,7 @@ struct Request {
     QString path;              // otherwise the file written
 };
 
-struct Result {
+struct [[nodiscard]] Result {
     // Written (wrote set): the files are complete and the database committed; the
     // window copies the parts or shows the summary. Otherwise the box to show; written
     // and failed: the database committed but the media file could not take its place

@@ -28,7 +28,7 @@ struct Counters {
     qint64 failed = 0;
 };
 
-struct RunResult {
+struct [[nodiscard]] RunResult {
     // Silent when the pass ran (counters, summary and log set); a refused file's message
     // before anything was written; the error box of a database or file error, everything rolled back.
     app::Ending ending;

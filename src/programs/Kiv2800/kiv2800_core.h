@@ -115,7 +115,7 @@ struct ComposeInput {
     QString tran_note;  // the school's note, as stored
 };
 
-struct ComposeResult {
+struct [[nodiscard]] ComposeResult {
     app::Ending ending;              // a failure: "insert data error : " and the reason; silent when composed
     QString prefix_box, number_box;  // as the serials left them
     int receipts = 0;
@@ -143,7 +143,7 @@ struct RunInput {
     bool preview = false;
 };
 
-struct RunResult {
+struct [[nodiscard]] RunResult {
     app::Ending ending;              // what the window shows at the end (silent when done)
     QString prefix_box, number_box;  // as the run left them
     QString layout;

@@ -77,7 +77,7 @@ using FlowResult = slips::NoticeFlow;
 FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in);
 
 // ---- Conversion of failed transfers to counter payment.
-struct ConversionResult {
+struct [[nodiscard]] ConversionResult {
     app::Ending ending;  // failed: "查無手續費" or the database's reason, in the plain box
     int converted = 0;
     bool ok() const { return bool(ending); }
@@ -113,7 +113,7 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in);
 
 // ---- The computer serial's start: the prefix and the next number from the
 // school row, moved to the next prefix past 99999, stored back.
-struct SerialStart {
+struct [[nodiscard]] SerialStart {
     QString prefix, number;
     // A start that failed: its box (kNoSchoolSlip, or kDbError and why); empty when started.
     QString refusal;

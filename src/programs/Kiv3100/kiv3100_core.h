@@ -32,7 +32,7 @@ struct Request {
 
 using report::forms::Output;
 
-struct RunResult {
+struct [[nodiscard]] RunResult {
     QString reason;      // told first, in its own box, where the ending has one
     app::Ending ending;  // silent when done or when the clerk cancelled the print dialog
     QString layout;

@@ -32,7 +32,7 @@ QString layout_for(int ticked, int listed, bool use_cvs);
 // name and number, only when the user asked for them.
 QVariantMap print_row(const QVariantMap& school, bool print_school, bool print_giro);
 
-struct RunResult : slips::RunResult {
+struct [[nodiscard]] RunResult : slips::RunResult {
     QString layout;
 };
 

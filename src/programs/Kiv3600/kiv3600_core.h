@@ -42,7 +42,7 @@ struct RunInput : slips::RunInput {
 // Layout of a run: split when some but not all listed items are ticked.
 QString layout_for(int ticked, int listed, bool use_cvs);
 
-struct RunResult : slips::RunResult {
+struct [[nodiscard]] RunResult : slips::RunResult {
     QString layout;
 };
 

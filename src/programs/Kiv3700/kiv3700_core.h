@@ -30,7 +30,7 @@ struct Counters {
     qint64 unsuccessful = 0;  // lines in the anomaly file
 };
 
-struct RunResult {
+struct [[nodiscard]] RunResult {
     // Silent when the import ran (counters and log set); a refused file's message before
     // anything was written; the error box of a database or file error, everything rolled back.
     app::Ending ending;

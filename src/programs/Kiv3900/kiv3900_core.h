@@ -36,7 +36,7 @@ struct RunInput : slips::RunInput {
 // Kiv3900R3 when some but not all listed items are ticked, else Kiv3900R1.
 QString layout_for(int ticked, int listed);
 
-struct RunResult : slips::RunResult {
+struct [[nodiscard]] RunResult : slips::RunResult {
     QString layout;
 };
 

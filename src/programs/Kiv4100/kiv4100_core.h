@@ -158,7 +158,7 @@ struct PostRow {
     QString label;                      // "2-1-5 王小明": how the box names the row (empty: the student id)
 };
 
-struct PostResult {
+struct [[nodiscard]] PostResult {
     app::Ending ending;  // failed: what the window shows, in the plain box
     int bad_row = -1;    // abnormal check: the index (in the rows given) to show
     bool ok() const { return bool(ending); }

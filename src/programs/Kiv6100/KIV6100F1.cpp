@@ -259,7 +259,7 @@ bool KIV6100F1::parts_to_medium(const Parts& parts, const QString& path, const Q
         return false;
     }
     if (!copy_parts(*parts, path)) {
-        kill_parts(extension);
+        if (const app::Ending e = kill_parts(extension); e.failed) frame::show_ending(e, this);
         export_failed();
         frame::show_ending(app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical), this);
         return false;

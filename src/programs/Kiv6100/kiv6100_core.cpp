@@ -67,7 +67,17 @@ bool plain_whole(const QString& text) {
 // A key the database would not take as a number: its text, without the old engine's code.
 const app::Ending kTypeMismatch = app::Ending::failed_with(QStringLiteral("準則運算式的資料類型不符合。"));
 
-app::Ending failure_of(const db::Outcome& o) { return app::Ending::failure(o); }
+// A record's failure. A text too long for its column names the field by the file's heading,
+// without the engine's number, which tells the clerk nothing.
+app::Ending failure_of(const db::Outcome& o) {
+    if (o.kind != db::ErrorKind::TooLong) return app::Ending::failure(o);
+    static const char* const columns[] = {"Grade",  "ClsID",   "SeatNo", "StdName", "StdSex", "StdNo",  "Giro",   "AcctName",
+                                          "AcctID", "Deposit", "OffNo",  "AcctNo",  "GiroNo", "StdTel", "StdAddr"};
+    QString text = o.description;
+    for (int i = 0; i < int(std::size(columns)); ++i)
+        text.replace(QStringLiteral("「%1」").arg(QLatin1String(columns[i])), QStringLiteral("「%1」").arg(headings().at(i)));
+    return app::Ending::refusal(QStringLiteral("錯誤:") + text, app::Ending::Box::Critical);
+}
 
 // A file refused before anything was stored: its message, information icon.
 app::Ending refused(const QString& text) { return app::Ending::refusal(text, app::Ending::Box::Information); }

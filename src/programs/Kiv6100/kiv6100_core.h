@@ -76,7 +76,7 @@ db::Read<QStringList> class_ids();
 app::Ending write_file(const QString& path, const QByteArray& bytes);
 
 // Medium parts written: their paths, or the error box of the one that could not be.
-struct Parts {
+struct [[nodiscard]] Parts {
     app::Ending ending;
     QStringList paths;
     explicit operator bool() const { return !ending.failed; }
@@ -141,7 +141,7 @@ struct ImportHooks {
     std::function<void(const app::Ending&)> error;       // a record not stored: its error box
 };
 
-struct ImportResult {
+struct [[nodiscard]] ImportResult {
     // Silent when the import ran (the clerk's Cancel too: what was stored stays); the refusal
     // of a file before anything was stored; the error box of a failure, nothing stored.
     app::Ending ending;

@@ -28,7 +28,7 @@ const QStringList& headings();
 // "並 沒 有 學 生 資 料" ... : shown when there is no live student.
 QString no_student_text();
 
-struct ExportResult {
+struct [[nodiscard]] ExportResult {
     // Saved: silent and written; abandoned: silent; otherwise the box to show (no student,
     // or the error box of a failure).
     app::Ending ending;

@@ -3,6 +3,7 @@
 #include "kiv6200_core.h"
 
 #include "app/clock.h"
+#include "app/copy_claim.h"
 #include "app/medium.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -59,7 +60,7 @@ KIV6200F1::KIV6200F1(QWidget* parent)
     // The opening state: the medium chosen, the archive named in the backup folder, the remembered folder read;
     // what a backup killed on the way left goes first.
     QDir().mkpath(backup_folder());
-    remove_leftovers();
+    frame::show_ending(app::removal_ending(remove_leftovers()), this);
     drive.medium->setChecked(true);
     drive.path->setText(native(backup_folder() + u'/'));
     set_folder(backup_folder());
@@ -109,7 +110,17 @@ void KIV6200F1::Cmd_confirm_Click() {
 }
 
 bool KIV6200F1::backup() {
-    const auto leftovers = qScopeGuard([] { remove_leftovers(); });
+    // Held to the end: no other backup, restore or year end touches the copies meanwhile.
+    const db::CopyClaim claim(db::CopyingRun::Backup);
+    if (!claim) {
+        frame::show_ending(app::claim_refusal(claim), this);
+        return false;
+    }
+    // A copy that stays is told once: by kill_tmpfile where it ran, else here.
+    bool told = false;
+    const auto leftovers = qScopeGuard([&] {
+        if (const db::Outcome o = remove_run_copies(); !o && !told) frame::show_ending(app::removal_ending(o), this);
+    });
     if (const app::Ending r = copy_file(); !r) {
         frame::show_ending(r, this);
         return false;
@@ -131,6 +142,7 @@ bool KIV6200F1::backup() {
                                   : app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical),
                            this);
         const app::Ending cleaned = kill_tmpfile();
+        told = !cleaned;
         if (!cleaned) frame::show_ending(cleaned, this);
         if (copied) compact();
         if (copied && cleaned) clear_all();
@@ -138,6 +150,7 @@ bool KIV6200F1::backup() {
     }
     frame::show_ending(app::Ending::done(kSucceeded, app::Ending::Box::Information), this);
     const app::Ending cleaned = kill_tmpfile();
+    told = !cleaned;
     if (!cleaned) frame::show_ending(cleaned, this);
     compact();
     if (cleaned) clear_all();

@@ -94,10 +94,17 @@ app::Ending kill_tmpfile() {
     return app::Ending::silent();
 }
 
-void remove_leftovers() {
-    (void)db::remove_temporary_copies(db::CopyingRun::Backup);
-    (void)office::remove_pieces(medium_archive());
+db::Outcome remove_run_copies() {
+    const db::Outcome copies = db::remove_temporary_copies(db::CopyingRun::Backup);
+    const office::PieceResult pieces = office::remove_pieces(medium_archive());
     office::remove_unfinished_archives(backup_folder());
+    if (!copies.ok || pieces) return copies;
+    db::Outcome o;
+    o.ok = false;
+    o.description = QStringLiteral("無法刪除 %1 的分割檔:%2").arg(QDir::toNativeSeparators(medium_archive()), pieces.description);
+    return o;
 }
+
+db::Outcome remove_leftovers() { return db::remove_leftover_copies(db::CopyingRun::Backup, remove_run_copies); }
 
 }  // namespace kiv::p6200

@@ -39,8 +39,10 @@ app::MediumCopy medium_copy(const QString& archive, int pieces);
 // kill_tmpfile: the pieces and backup/back.mdb go; backup.zip stays.
 app::Ending kill_tmpfile();
 // What a backup leaves but its archive, each a full copy of the office's data: the copies of
-// the database with their journals, the pieces and an archive not yet renamed. Removed at the
-// start, for a backup that was killed, and when a backup ends, however it ended.
-void remove_leftovers();
+// the database with their journals, the pieces and an archive not yet renamed. Removed when a
+// backup ends, however it ended, under its claim; the first file that stays is named.
+db::Outcome remove_run_copies();
+// The same at the start, for a backup that was killed, unless a live run holds its claim.
+db::Outcome remove_leftovers();
 
 }  // namespace kiv::p6200

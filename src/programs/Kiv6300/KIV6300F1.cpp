@@ -2,6 +2,7 @@
 
 #include "kiv6300_core.h"
 
+#include "app/copy_claim.h"
 #include "app/medium.h"
 #include "app/session.h"
 #include "app/sql_messages.h"
@@ -58,7 +59,7 @@ KIV6300F1::KIV6300F1(QWidget* parent)
 
     // The opening state; what a run killed before its end left goes first.
     QDir().mkpath(backup_folder());
-    remove_leftovers();
+    frame::show_ending(app::removal_ending(remove_leftovers()), this);
     drive.medium->setChecked(true);
     const QString fallback = backup_folder() + u'/';
     // Opened over a missing or damaged database there is no remembered folder to read.
@@ -82,10 +83,13 @@ void KIV6300F1::Cmd_showfile_Click() {
 
 void KIV6300F1::Cmd_confirm_Click() {
     if (!Cmd_confirm->isEnabled()) return;
+    // Held to the end: no other backup, restore or year end touches the copies meanwhile.
+    const db::CopyClaim claim(db::CopyingRun::Restore);
+    if (!claim) return frame::show_ending(app::claim_refusal(claim), this);
+    // Nothing of an earlier attempt may be taken for this one's: a copy that stays stops it.
+    if (const db::Outcome o = remove_run_copies(); !o) return frame::show_ending(app::removal_ending(o), this);
     Cmd_confirm->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Nothing of an earlier attempt may be taken for this one's.
-    remove_leftovers();
     if (!drive.medium->isChecked() || copy_file()) {
         unzip_file();
         clear_all();

@@ -79,11 +79,18 @@ void remove_half_extracted() {
 
 }  // namespace
 
-void remove_leftovers() {
-    (void)db::remove_temporary_copies(db::CopyingRun::Restore);
+db::Outcome remove_run_copies() {
+    const db::Outcome copies = db::remove_temporary_copies(db::CopyingRun::Restore);
     remove_half_extracted();
-    (void)office::remove_pieces(joined_archive());
+    const office::PieceResult pieces = office::remove_pieces(joined_archive());
+    if (!copies.ok || pieces) return copies;
+    db::Outcome o;
+    o.ok = false;
+    o.description = QStringLiteral("無法刪除 %1 的分割檔:%2").arg(QDir::toNativeSeparators(joined_archive()), pieces.description);
+    return o;
 }
+
+db::Outcome remove_leftovers() { return db::remove_leftover_copies(db::CopyingRun::Restore, remove_run_copies); }
 
 // ---- the removable medium ----------------------------------------------------
 

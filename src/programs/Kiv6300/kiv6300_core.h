@@ -30,11 +30,13 @@ inline const QString kNoFile = QStringLiteral("找 不 到 檔 案");
 inline const QString kRestoreFilter = QStringLiteral("ZIP(*.zip);;回復前的資料庫(KIV_before_restore.mdb)");
 inline const QString kFeeCheck = QStringLiteral("請檢查轉帳及臨櫃之手續費設定是否正常");
 
-// Leftovers of an earlier attempt go before a new one and when the program starts:
-// back.mdb with its journals and half-extracted copies, pieces, and the new database
-// a killed run was building (with its journal, which would otherwise be played into
-// the next one). KIV.mdb's own journal is never touched.
-void remove_leftovers();
+// Leftovers of an earlier attempt: back.mdb with its journals and half-extracted copies,
+// pieces, and the new database a killed run was building (with its journal, which would
+// otherwise be played into the next one). KIV.mdb's own journal is never touched. Removed
+// before a new attempt, under its claim; the first file that stays is named.
+db::Outcome remove_run_copies();
+// The same when the program starts, unless a live run holds its claim.
+db::Outcome remove_leftovers();
 
 // ---- the removable medium ----------------------------------------------------
 
@@ -62,7 +64,7 @@ struct Skipped {
     int rows = 0;
 };
 
-struct RestoreOutcome {
+struct [[nodiscard]] RestoreOutcome {
     app::Ending ending;      // the run's own box when it failed
     bool fee_check = false;  // the school table had the older fee columns
     bool kept = false;       // the replaced database lies at kept_database_path()
@@ -85,7 +87,7 @@ QString skipped_text(const QList<Skipped>& skipped);
 // unpacking: extracts back.mdb from `archive`. Ok when it is there; otherwise the boxes
 // to show (the library's text, then the failure) or the archive-without-back.mdb text.
 // A database file of the suite (the kept KIV_before_restore.mdb) is taken as back.mdb itself.
-struct Unpacked {
+struct [[nodiscard]] Unpacked {
     QList<app::Ending> boxes;  // empty when back.mdb is there
     bool ok() const { return boxes.isEmpty(); }
 };

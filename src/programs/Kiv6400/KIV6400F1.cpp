@@ -2,6 +2,7 @@
 
 #include "kiv6400_core.h"
 
+#include "app/copy_claim.h"
 #include "app/medium.h"
 #include "app/paths.h"
 #include "db/backup_copy.h"
@@ -222,7 +223,6 @@ KIV6400F1::KIV6400F1(QWidget* parent)
 
     // Start-up; the copies of the database a run killed on its way left go first.
     QDir().mkpath(app::backup_dir());
-    remove_leftovers();
     {
         in_tab_rule_ = true;
         const db::Check pending = get_upgrade();
@@ -234,6 +234,7 @@ KIV6400F1::KIV6400F1(QWidget* parent)
     Opt2_Click();
     const QString stored1 = frame::get_dir(kIncFolder, QString(), this);
     txt_path1->setText(stored1.isEmpty() ? backup_file("backup.xlsx") : QDir(stored1).filePath(QStringLiteral("backup.xlsx")));
+    frame::show_ending(app::removal_ending(remove_leftovers(txt_path1->text())), this);
     const QString stored2 = frame::get_dir(kIncuFolder, QString(), this);
     txt_path2->setText(stored2.isEmpty() ? app::removable_folder() + QDir::separator() : stored2);
     ui::fill_grade_list(CBO_Grade3);
@@ -458,8 +459,10 @@ void KIV6400F1::Cmd_confirm1_Click() {
         if (claim.pending()) tab_rule();
         return;
     }
-    // However the run ends, no copy of the database stays but its archive.
-    const auto copies = qScopeGuard([] { remove_run_copies(); });
+    // However the run ends, no copy of the database stays but its archive; one that does is told.
+    const auto copies = qScopeGuard([this, workbook = txt_path1->text().trimmed()] {
+        frame::show_ending(app::removal_ending(remove_run_copies(workbook)), this);
+    });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Cmd_confirm1->setEnabled(false);
     QSet<int> ticked;

@@ -1,5 +1,6 @@
 #include "kiv6400_core.h"
 
+#include "app/copy_claim.h"
 #include "db/backup_copy.h"
 #include "files/root.h"
 #include "office/archive.h"
@@ -8,10 +9,10 @@
 #include "text/grades.h"
 #include "text/number.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <algorithm>
 
 namespace kiv::p6400 {
@@ -108,31 +109,36 @@ db::Outcome set_upgrade(bool pending) {
 
 namespace {
 
-// A run waits on its questions as long as the clerk takes: its lock is never stale by its
-// age. The lock of a run that was killed is taken over, its process being gone.
-std::unique_ptr<QLockFile> claim_lock() {
-    auto lock = std::make_unique<QLockFile>(files::root_path(QStringLiteral("backup/kiv6400.lck")));
-    lock->setStaleLockTime(0);
-    return lock;
+// The half-written workbook Workbook::save leaves beside its target when it is killed.
+QString workbook_part(const QString& workbook) {
+    const QFileInfo info(workbook);
+    return info.dir().filePath(QStringLiteral(".%1.part").arg(info.fileName()));
 }
 
 }  // namespace
 
-void remove_run_copies() {
-    (void)db::remove_temporary_copies(db::CopyingRun::YearEnd);
+db::Outcome remove_run_copies(const QString& workbook) {
+    const db::Outcome copies = db::remove_temporary_copies(db::CopyingRun::YearEnd);
     office::remove_unfinished_archives(files::root_path(QStringLiteral("backup")));
+    db::Outcome first = copies;
+    QStringList parts = {workbook_part(files::root_path(QStringLiteral("backup/backup.xlsx")))};
+    if (!workbook.isEmpty() && !parts.contains(workbook_part(workbook))) parts << workbook_part(workbook);
+    for (const QString& part : parts) {
+        QFile f(part);
+        if (!f.exists() || f.remove() || !first.ok) continue;
+        first.ok = false;
+        first.description = QStringLiteral("無法刪除 %1:%2").arg(QDir::toNativeSeparators(part), f.errorString());
+    }
+    return first;
 }
 
-void remove_leftovers() {
-    if (const auto lock = claim_lock(); lock->tryLock(0)) remove_run_copies();
+db::Outcome remove_leftovers(const QString& workbook) {
+    return db::remove_leftover_copies(db::CopyingRun::YearEnd, [&] { return remove_run_copies(workbook); });
 }
 
-YearEndClaim::YearEndClaim() : lock_(claim_lock()) {
-    if (!lock_->tryLock(0)) {
-        ending_ = lock_->error() == QLockFile::LockFailedError
-                      ? app::Ending::refusal(kYearEndRunning, app::Ending::Box::Information)
-                      : app::Ending::file_error(lock_->fileName());
-        lock_.reset();
+YearEndClaim::YearEndClaim() : claim_(db::CopyingRun::YearEnd) {
+    if (!claim_) {
+        ending_ = app::claim_refusal(claim_);
         return;
     }
     const db::Check pending = get_upgrade();
@@ -141,8 +147,6 @@ YearEndClaim::YearEndClaim() : lock_(claim_lock()) {
     else if ((pending_ = *pending))
         ending_ = app::Ending::refusal(kAlreadyPromoted, app::Ending::Box::Information);
 }
-
-YearEndClaim::~YearEndClaim() = default;
 
 Promotion promote(db::Connection& c, int graduating, const QSet<int>& ticked) {
     QList<int> promote_list;
@@ -165,8 +169,6 @@ Promotion promote(db::Connection& c, int graduating, const QSet<int>& ticked) {
             {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where Grade = ?)"),
              {graduating}},
             {QStringLiteral("delete from KIV7_Student where Grade = ?"), {graduating}},
-            // Identity rows go with the deleted students, so a later student given the same id starts without them.
-            {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where DelMark <> 0)"), {}},
             {QStringLiteral("delete from KIV7_Student where DelMark <> 0"), {}},
             {QStringLiteral("delete from KIV8_Payment"), {}},
             {QStringLiteral("delete from KIV9_PayItem"), {}},

@@ -4,6 +4,7 @@
 // the remaining students moved one by one into their new grade, class and seat.
 
 #include "app/ending.h"
+#include "db/backup_copy.h"
 #include "db/database.h"
 #include "db/listed_columns.h"
 #include "db/read.h"
@@ -15,10 +16,7 @@
 #include <QVariantList>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <optional>
-
-class QLockFile;
 
 namespace kiv::p6400 {
 
@@ -83,11 +81,11 @@ db::Outcome set_upgrade(bool pending);
 
 // A year end runs once until the class assignment is declared finished. The claim is
 // taken before the run touches the backup or the workbook and held to its end: while it
-// lives no other window or program starts a run, and it is refused while the flag is set.
+// lives no other window or program starts a run (nor a backup or a restore, which share its
+// copies), and it is refused while the flag is set.
 class YearEndClaim {
 public:
     YearEndClaim();
-    ~YearEndClaim();
     YearEndClaim(const YearEndClaim&) = delete;
     YearEndClaim& operator=(const YearEndClaim&) = delete;
     // Silent when the run may go on; else why not, nothing written.
@@ -97,16 +95,17 @@ public:
     bool pending() const { return pending_; }
 
 private:
-    std::unique_ptr<QLockFile> lock_;
+    db::CopyClaim claim_;
     app::Ending ending_;
     bool pending_ = false;
 };
 
-// The copies of the database a run makes, with their journals, and an archive not yet
-// renamed: removed when the run ends, however it ended.
-void remove_run_copies();
-// At the start: what a killed run left, unless a run of another window holds the claim.
-void remove_leftovers();
+// The copies of the database a run makes, with their journals, an archive not yet renamed and
+// the graduates' workbook half written (beside `workbook`, and in the backup folder): removed
+// when the run ends, however it ended. The first file that stays is named.
+db::Outcome remove_run_copies(const QString& workbook = QString());
+// At the start: what a killed run left, unless a live run holds its claim.
+db::Outcome remove_leftovers(const QString& workbook = QString());
 
 struct [[nodiscard]] Promotion {
     bool ok = false;
@@ -139,7 +138,7 @@ struct Reclass {
     Place from;
 };
 enum class FileVerdict { Read, Missing, Malformed, Unreadable };
-struct ReclassFile {
+struct [[nodiscard]] ReclassFile {
     FileVerdict verdict = FileVerdict::Read;
     QList<Reclass> records;
     QString error;  // Unreadable: the reason
@@ -204,7 +203,7 @@ struct GridRow {
     QString new_seat;
     QString stdid;  // loaded rows carry one
 };
-struct GridSave {
+struct [[nodiscard]] GridSave {
     bool ok = false;
     int saved = 0;
     app::Ending ending;  // the failure's box: a statement's, or the rows changed since they were checked

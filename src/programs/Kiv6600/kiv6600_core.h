@@ -40,7 +40,7 @@ CutNumber cut_number(const QString& custno, const Layout& layout);
 // take over is refused while the office's data is untouched; and how many of those
 // rows have a grade outside 1 to 6. `rows` is 0 when there is none; `ending` is the
 // error box when the file or a column cannot be read or the grade group cannot be cut.
-struct FileCheck {
+struct [[nodiscard]] FileCheck {
     int rows = 0;
     int erroneous = 0;
     QList<QVariantList> live;  // the rows the run takes over, in the file's order
@@ -67,7 +67,7 @@ struct Hooks {
 };
 
 inline const QString kImported = QStringLiteral("匯 入 成 功");
-struct RunResult {
+struct [[nodiscard]] RunResult {
     // Done: kImported, written; stopped by the window: written, nothing to show; no live
     // row: its message; a failure: the error box, nothing taken away.
     app::Ending ending;

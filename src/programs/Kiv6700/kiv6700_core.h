@@ -98,7 +98,7 @@ QString taken_seats_note(int grade, int cls, const QList<int>& proposed, const Q
 // each seat with a staged student on it: "3 年 2 班 1 號:陳佳穎、王小明", one a seat.
 db::Read<QStringList> shared_seats(db::Connection& c);
 
-struct Completion {
+struct [[nodiscard]] Completion {
     // kCompleted; kUnnumbered when a staged row has seat 0, or kSharedSeats over the shared seats
     // (nothing written); or the box with the database's description.
     app::Ending ending;

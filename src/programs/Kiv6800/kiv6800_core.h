@@ -41,7 +41,7 @@ app::Ending check_unlock(const Choice& choice);
 
 // Sets the lock of every open row of the choice with an amount above 0 back to
 // "0", after the written-off test once more, in one transaction.
-struct Unlocked {
+struct [[nodiscard]] Unlocked {
     app::Ending ending;  // kDone, kWrittenOff, or the error box with the database's description
     int rows = 0;
 };

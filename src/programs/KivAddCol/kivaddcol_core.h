@@ -12,7 +12,7 @@ namespace kiv::paddcol {
 
 inline const QString kDone = QStringLiteral("更新完成");
 
-struct AddColRun {
+struct [[nodiscard]] AddColRun {
     // kDone, or the failing statement's description; written when a step ran.
     app::Ending ending = app::Ending::message(kDone);
     QList<int> steps_run;

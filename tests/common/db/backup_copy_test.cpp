@@ -9,9 +9,11 @@
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 using namespace kiv;
 
@@ -124,4 +126,111 @@ TEST_F(BackupCopyTest, CopiesAnUnpackedFileByItsBytesOnlyWhenTheyAreTheWholeData
         EXPECT_EQ(QFileInfo(target).permissions() & 0x0077, 0);
         EXPECT_FALSE(QFileInfo::exists(target + ".part"));
     }
+}
+
+namespace {
+
+constexpr db::CopyingRun kRuns[] = {db::CopyingRun::Backup, db::CopyingRun::Restore, db::CopyingRun::YearEnd};
+
+const char* name_of(db::CopyingRun run) {
+    switch (run) {
+        case db::CopyingRun::Backup: return "backup";
+        case db::CopyingRun::Restore: return "restore";
+        case db::CopyingRun::YearEnd: return "year end";
+    }
+    return "";
+}
+
+}  // namespace
+
+// The three runs share back.mdb: while one holds its claim, no other (nor a second of its own
+// kind) is claimed, and no start removes the copies; once it is released both go through.
+TEST_F(BackupCopyTest, AHeldClaimKeepsEveryRunsStartFromItsCopies) {
+    QDir().mkpath(root.file("backup"));
+    for (const db::CopyingRun holder : kRuns)
+        for (const db::CopyingRun asker : kRuns) {
+            const std::string road = std::string(name_of(asker)) + " while a " + name_of(holder) + " runs";
+            root.write("backup/back.mdb", "the running copy");
+            root.write("backup/back.mdb.part", "half of it");
+            {
+                const db::CopyClaim running(holder);
+                ASSERT_TRUE(running) << road << ": " << running.fault().description.toStdString();
+                const db::CopyClaim second(asker);
+                EXPECT_FALSE(second) << road;
+                EXPECT_EQ(second.running(), holder) << road;
+                EXPECT_TRUE(second.fault().ok) << road;
+                EXPECT_TRUE(db::remove_leftover_copies(asker).ok) << road;
+                EXPECT_TRUE(QFile::exists(root.file("backup/back.mdb"))) << road;
+                EXPECT_TRUE(QFile::exists(root.file("backup/back.mdb.part"))) << road;
+            }
+            EXPECT_TRUE(db::remove_leftover_copies(asker).ok) << road;
+            EXPECT_FALSE(QFile::exists(root.file("backup/back.mdb"))) << road;
+            EXPECT_FALSE(QFile::exists(root.file("backup/back.mdb.part"))) << road;
+            const db::CopyClaim after(asker);
+            EXPECT_TRUE(after) << road;
+        }
+    // A released claim takes its file with it.
+    EXPECT_EQ(QDir(root.file("backup")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// Only the lock decides: a file left by a killed run, or one that holds anything else, or that
+// the process was not let to open, is taken over.
+TEST_F(BackupCopyTest, WhatAClaimFileHoldsNeverBlocksARun) {
+    QDir().mkpath(root.file("backup"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool unreadable;
+    } cases[] = {
+        {"empty", "", false},
+        {"a live process's lock text", QByteArray::number(qint64(::getpid())) + "\nKiv6400P1\nhost\n", false},
+        {"another text", "不是鎖\r\n", false},
+        {"damaged bytes", QByteArray("\x00\xff\x13\x37", 4), false},
+        {"unreadable", "1\n", true},
+    };
+    for (const db::CopyingRun run : kRuns)
+        for (const auto& c : cases) {
+            const QString file = db::claim_path(run);
+            root.write("backup/" + QFileInfo(file).fileName(), c.bytes);
+            if (c.unreadable) {
+                ASSERT_TRUE(QFile::setPermissions(file, {}));
+            }
+            {
+                const db::CopyClaim claim(run);
+                EXPECT_TRUE(claim) << name_of(run) << ", " << c.what << ": " << claim.fault().description.toStdString();
+                const db::CopyClaim second(run);
+                EXPECT_FALSE(second) << name_of(run) << ", " << c.what;
+            }
+            EXPECT_FALSE(QFile::exists(file)) << name_of(run) << ", " << c.what;
+        }
+}
+
+// A claim that cannot be made is no run under way: it names the folder, and nothing is taken.
+TEST_F(BackupCopyTest, AClaimThatCannotBeMadeNamesItsFolder) {
+    QDir(root.file("backup")).removeRecursively();
+    root.write("backup", "a file where the folder belongs");
+    for (const db::CopyingRun run : kRuns) {
+        const db::CopyClaim claim(run);
+        EXPECT_FALSE(claim) << name_of(run);
+        EXPECT_FALSE(claim.running()) << name_of(run);
+        EXPECT_EQ(claim.fault().number, ENOTDIR) << name_of(run);
+        EXPECT_TRUE(claim.fault().description.startsWith(
+            QStringLiteral("無法在資料夾 %1 中建立檔案:").arg(QDir::toNativeSeparators(root.file("backup")))))
+            << claim.fault().description.toStdString();
+    }
+}
+
+// A copy that stays is named with the system's reason; the others still go.
+TEST_F(BackupCopyTest, ACopyThatCannotBeRemovedIsNamed) {
+    QDir().mkpath(root.file("backup/back.mdb-journal/inside"));
+    root.write("backup/back.mdb", "copy");
+    root.write("backup/back.mdb.part", "part");
+    const db::Outcome o = db::remove_leftover_copies(db::CopyingRun::Backup);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.number, EISDIR);
+    EXPECT_TRUE(o.description.startsWith(
+        QStringLiteral("無法刪除 %1:").arg(QDir::toNativeSeparators(root.file("backup/back.mdb-journal")))))
+        << o.description.toStdString();
+    EXPECT_FALSE(QFile::exists(root.file("backup/back.mdb")));
+    EXPECT_FALSE(QFile::exists(root.file("backup/back.mdb.part")));
 }

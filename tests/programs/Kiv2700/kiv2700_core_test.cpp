@@ -271,12 +271,13 @@ TEST_F(Core, MergedDistribution) {
     student(QStringLiteral("20004"), 1, 1, 4);
     pay(QStringLiteral("20004"), 500, 15, stamp);
     pay(QStringLiteral("20001"), 500, 15, stamp);
-    p2700::read_data(write({result::detail({.account = QStringLiteral("00012340007654"),
-                                            .payer = QStringLiteral("B123456789"),
-                                            .cents = 60000,
-                                            .merged = true,
-                                            .std_id = QStringLiteral("20001")}),
-                            result::trailer(1, 101500, 1, 60000)}));
+    // What the rows hold is the point here; the run's own ending is checked by the tests above.
+    static_cast<void>(p2700::read_data(write({result::detail({.account = QStringLiteral("00012340007654"),
+                                                              .payer = QStringLiteral("B123456789"),
+                                                              .cents = 60000,
+                                                              .merged = true,
+                                                              .std_id = QStringLiteral("20001")}),
+                                              result::trailer(1, 101500, 1, 60000)})));
     EXPECT_EQ(row(QStringLiteral("20001")), paid(d, "15"));
     EXPECT_EQ(row(QStringLiteral("20004")), unequal(d, "85", "0"));
 }

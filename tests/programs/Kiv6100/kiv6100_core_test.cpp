@@ -413,6 +413,30 @@ TEST_F(Exchange, AStudentRefusedByItsRowTakesNoIdAndTheCounterEndsAtTheLastStore
     EXPECT_EQ(counter_now(), (QStringList{"1", "3", "0002"}));
 }
 
+// A value longer than its column is named by the file's heading, with no number of the engine.
+TEST_F(Exchange, AValueTooLongForItsColumnIsNamedByItsHeading) {
+    const struct {
+        QString Record::*field;
+        QString value;
+        const char* text;
+    } cases[] = {
+        {&Record::sex, QStringLiteral("12"), "錯誤:「性別」太長,最多 1 個字,無法儲存"},
+        {&Record::tel, QString(21, u'9'), "錯誤:「電話號碼」太長,最多 20 個字,無法儲存"},
+        {&Record::addr, QString(81, u'路'), "錯誤:「地址」太長,最多 80 個字,無法儲存"},
+    };
+    for (const auto& k : cases) {
+        Record r = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
+        r.*k.field = k.value;
+        bool overwrite_all = false;
+        Answers answers;
+        const ImportResult done = import_records(rows_of({r}), false, overwrite_all, answers.hooks());
+        EXPECT_EQ(done.stored, 0) << k.text;
+        ASSERT_EQ(answers.errors.size(), 1) << k.text;
+        EXPECT_EQ(answers.errors.first().text, QString::fromUtf8(k.text));
+        EXPECT_EQ(answers.errors.first().box, app::Ending::Box::Critical) << k.text;
+    }
+}
+
 TEST_F(Exchange, WorkbookPartsHoldAtMost2001Students) {
     QList<Record> records;
     for (int i = 0; i < 4003; ++i)

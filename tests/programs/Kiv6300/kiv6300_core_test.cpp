@@ -9,6 +9,7 @@
 #include "db/database_check.h"
 #include "db/schema.h"
 #include "files/root.h"
+#include "office/archive.h"
 #include "support/fault_sweep.h"
 #include "support/mutate.h"
 #include "support/old_layout.h"
@@ -281,7 +282,8 @@ TEST_F(Restore6300, AKilledRestoreLeavesAWholeDatabaseAndTheNextOneSucceeds) {
             if (t == "KIV20_Chkvalue") _exit(9);
             return false;
         });
-        kivexe_insert();
+        // The child is killed inside the run; it never returns.
+        static_cast<void>(kivexe_insert());
         _exit(0);
     }
     int status = 0;
@@ -445,4 +447,26 @@ TEST_F(Restore6300, OnlyTrailingBlanksBeyondTheColumnAreDropped) {
         ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
         EXPECT_EQ(rows("SELECT check_value FROM KIV20_Chkvalue")[0][0].toString(), QString::fromLatin1(k.stored));
     }
+}
+
+// An archive that says it is one piece of a set spread over several media is refused in words,
+// never by the library's code.
+TEST_F(Restore6300, AnArchiveOfSeveralMediaIsToldInWords) {
+    QDir().mkpath(root.file("backup"));
+    root.write("backup/database.mdb", root.read("mdb/KIV.mdb"));
+    const QString archive = root.file("backup/spread.zip");
+    ASSERT_TRUE(office::zip_single(archive, root.file("backup/database.mdb")).ok());
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype end = bytes.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    ASSERT_GT(end, 0);
+    bytes[end + 4] = 1;  // the number of this medium
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    const Unpacked u = unpack(archive);
+    ASSERT_FALSE(u.ok());
+    EXPECT_EQ(u.boxes.first().text, QStringLiteral("壓縮檔為分割成多片的壓縮檔,無法讀取"));
+    EXPECT_EQ(u.boxes.value(1).text, kRestoreFailed);
 }

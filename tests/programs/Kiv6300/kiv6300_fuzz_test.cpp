@@ -48,7 +48,7 @@ protected:
     void restore(const QString& archive, const QString& how, Tally& tally) {
         QElapsedTimer clock;
         clock.start();
-        remove_leftovers();
+        EXPECT_TRUE(remove_leftovers().ok);
         const Unpacked u = unpack(archive);
         RestoreOutcome r;
         if (u.ok()) r = kivexe_insert();

@@ -1,5 +1,6 @@
 #include "kiv6400_core.h"
 
+#include "db/backup_copy.h"
 #include "db/database.h"
 #include "office/workbook.h"
 #include "support/legacy_xls.h"
@@ -127,7 +128,7 @@ TEST_F(Core, ABoxOfTheGraduatingGradeItselfMovesItsClasses) {
     EXPECT_EQ(rows("select Grade, ClsID_name from KIV11_Class"), (QList<QVariantList>{{7, "班6"}}));
 }
 
-TEST_F(Core, ThePurgeTakesGraduatesDeletedStudentsTheirIdentitiesAndTheOldYear) {
+TEST_F(Core, ThePurgeTakesGraduatesWithTheirIdentitiesDeletedStudentsAndTheOldYear) {
     test::seed_student({.id = "A0001", .grade = 6});
     test::seed_student({.id = "A0002", .grade = 3, .seat = 5});
     test::seed_student({.id = "A0003", .grade = 3, .seat = 6, .deleted = true});
@@ -141,8 +142,8 @@ TEST_F(Core, ThePurgeTakesGraduatesDeletedStudentsTheirIdentitiesAndTheOldYear) 
         sql(QStringLiteral("insert into %1 default values").arg(table));
     ASSERT_TRUE(promote(6, {3}));
     EXPECT_EQ(rows("select StdID, Grade from KIV7_Student"), (QList<QVariantList>{{"A0002", 4}}));
-    // The deleted student's identities go with it: a student later given its id starts clean.
-    EXPECT_EQ(rows("select StdID from KIV14_StuStas"), (QList<QVariantList>{{"A0002"}}));
+    // The graduate's identities go with it; a deleted student's are not the purge's to take.
+    EXPECT_EQ(rows("select StdID from KIV14_StuStas order by StdID"), (QList<QVariantList>{{"A0002"}, {"A0003"}}));
     for (const char* table : {"KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV13_ClsGrpItem", "KIV1600_tmp", "KIV2800_tmp",
                               "KIV3500_tmp", "Kiv_item_group"})
         EXPECT_EQ(count(table), 0) << table;
@@ -188,10 +189,10 @@ TEST_F(Core, AYearEndClaimHoldsAgainstASecondAndIsTakenFromAKilledRun) {
         EXPECT_FALSE(second.pending());
         // A window started meanwhile leaves the running year end's copy alone.
         root_.write("backup/back.mdb", "the copy of the run under way");
-        remove_leftovers();
+        EXPECT_TRUE(remove_leftovers().ok);
         EXPECT_TRUE(QFile::exists(root_.file("backup/back.mdb")));
     }
-    remove_leftovers();
+    EXPECT_TRUE(remove_leftovers().ok);
     EXPECT_FALSE(QFile::exists(root_.file("backup/back.mdb")));
     // The lock of a process that is gone.
     ASSERT_TRUE(QDir().mkpath(root_.file("backup")));
@@ -205,6 +206,27 @@ TEST_F(Core, AYearEndClaimHoldsAgainstASecondAndIsTakenFromAKilledRun) {
     EXPECT_FALSE(promoted);
     EXPECT_TRUE(promoted.pending());
     EXPECT_EQ(promoted.ending().text, kAlreadyPromoted);
+}
+
+// A backup or a restore under way holds the copies the year end makes; a claim that cannot
+// be made is told in words, naming the folder.
+TEST_F(Core, AYearEndIsRefusedWhileABackupRunsAndToldWhyItsClaimCannotBeMade) {
+    ASSERT_TRUE(QDir().mkpath(root_.file("backup")));
+    for (const db::CopyingRun other : {db::CopyingRun::Backup, db::CopyingRun::Restore}) {
+        const db::CopyClaim running(other);
+        const YearEndClaim claim;
+        EXPECT_FALSE(claim);
+        EXPECT_EQ(claim.ending().text, db::running_text(other));
+        EXPECT_FALSE(claim.pending());
+    }
+    EXPECT_EQ(db::running_text(db::CopyingRun::YearEnd), kYearEndRunning);
+    ASSERT_TRUE(QDir(root_.file("backup")).removeRecursively());
+    root_.write("backup", "a file where the folder belongs");
+    const YearEndClaim claim;
+    EXPECT_FALSE(claim);
+    EXPECT_EQ(claim.ending().box, app::Ending::Box::Critical);
+    EXPECT_EQ(claim.ending().text, QStringLiteral("錯誤:無法在資料夾 %1 中建立檔案:路徑中有一項不是資料夾")
+                                       .arg(QDir::toNativeSeparators(root_.file("backup"))));
 }
 
 // Every question comes before the write, which holds no lock while a box waits; what another

@@ -331,6 +331,27 @@ TEST_F(Takeover, ACounterFailureLeavesNeitherRowNorCounterAndTheRunGoesOn) {
     EXPECT_EQ(school("StdMaxNum").toString(), QStringLiteral("0002"));
 }
 
+// A value longer than its column is named as the student's record calls the field, with no
+// number of the engine; the run goes on with the next row.
+TEST_F(Takeover, AValueTooLongForItsColumnIsNamedByItsField) {
+    const struct {
+        QStringList row;
+        const char* text;
+    } cases[] = {
+        {giro_row(QStringLiteral("1010202"), QString(13, u'名')), "錯誤:「學生姓名」太長,最多 12 個字,無法儲存"},
+    };
+    for (const auto& k : cases) {
+        Recorder rec;
+        const QString path = make_source(root_.file(QStringLiteral("mdb/kivi%1.mdb").arg(int(&k - cases))),
+                                         {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")), k.row});
+        const RunResult r = take_over(path, kLayout, rec.hooks());
+        EXPECT_EQ(r.stored, 1) << k.text;
+        ASSERT_EQ(rec.errors.size(), 1) << k.text;
+        EXPECT_EQ(rec.errors.first().text, QString::fromUtf8(k.text));
+        EXPECT_EQ(rec.errors.first().box, app::Ending::Box::Critical) << k.text;
+    }
+}
+
 TEST_F(Takeover, FilesThatCannotServe) {
     const QString empty = make_source(root_.file(QStringLiteral("mdb/empty.mdb")),
                                       {{QStringLiteral("1010101"), {}, {}, {}, {}, {}, {}, QStringLiteral("1")}});
