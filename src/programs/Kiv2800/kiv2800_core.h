@@ -78,8 +78,9 @@ struct Notes {
 };
 db::Read<Notes> load_notes(db::Connection& c);
 db::Outcome store_notes(db::Connection& c, const Notes& n);
-// After every print or preview: Flow_abc takes the prefix box's text.
-db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box);
+// After every print or preview: Flow_abc takes the prefix box's text when it
+// differs from `loaded`, over that value (slips::save_flow_abc).
+db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QString& prefix_box);
 
 enum class Parts { One, Two, Three };
 enum class PrintMode { Plain, Blank, Overlay };
@@ -116,7 +117,10 @@ struct ComposeResult {
 
 // Rebuilds KIV2800_tmp from the selection and stores new computer serials on
 // their payments and the counter, all in one transaction on `c`: a failure
-// leaves the table, the payments and the school row as they were.
+// leaves the table, the payments and the school row as they were. A computer
+// serial counts on from the counter as the transaction reads it; a transfer
+// another program numbered or changed since the selection refuses the whole
+// composition, naming its student.
 ComposeResult compose(db::Connection& c, const ComposeInput& in);
 
 struct RunInput {
