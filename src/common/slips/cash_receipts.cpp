@@ -111,10 +111,15 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
         r.outcome = db::open_failure(c);
         return r;
     }
-    // The boxes hold what the preparation left; counting starts from them.
+    // A computer serial reads the counter again in the transaction and counts
+    // from there, not from the boxes the preparation filled.
     SerialRun serial(in.serial, in.prefix_box, in.number_box);
     const QString memo = note + QChar(13);
-    const QString store = QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
+    // Only while the payment is still the cash payment it was selected as,
+    // without a serial but the one it was read with.
+    const QString store = QStringLiteral(
+        "update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ? and PayWay = '3'"
+        " and coalesce(flow_number, '') = coalesce(?, '')");
     const auto same_place = [](const CashReceiptItem& a, const CashReceiptItem& b) {
         return a.grade == b.grade && a.clsid == b.clsid && a.seatno == b.seatno;
     };
@@ -155,8 +160,9 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
             if (!out) return out;
             ++receipts;
             if (sn.is_new) {
-                out = db::exec(c, store, {sn.text, first.stdid, in.selection.day, in.group});
+                out = db::exec(c, store, {sn.text, first.stdid, in.selection.day, in.group, first.flow_number});
                 if (!out) return out;
+                if (out.rows_affected != 1) r.changed << numbered_student(first.grade, first.clsid, first.seatno, first.stdname);
             }
             if (i < rows.size() && (rows[i].grade != row.grade || rows[i].clsid != row.clsid)) {
                 // Two receipts to a sheet: the next class begins on a sheet of its own.
@@ -167,6 +173,7 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
                 in_class = 0;
             }
         }
+        if (!r.changed.isEmpty()) return db::roll_back();
         return serial.close(c);
     });
     if (r.outcome) {
@@ -210,10 +217,10 @@ db::Guarded store_cash_note(const QVariant& loaded, const QString& shown, const 
     return store_school_notes(school_notes({{column, loaded}}, {{column, label}}, {{column, shown}}), {{column, note}});
 }
 
-db::Outcome store_flow_abc(const QString& prefix_box) {
+db::Guarded store_flow_abc(const QString& loaded, const QString& prefix_box) {
     db::Connection c;
-    if (!c.is_open()) return db::open_failure(c);
-    return save_flow_abc(c, prefix_box);
+    if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
+    return save_flow_abc(c, loaded, prefix_box);
 }
 
 }  // namespace kiv::slips

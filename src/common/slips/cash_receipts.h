@@ -59,6 +59,10 @@ struct [[nodiscard]] CashComposeResult {
     db::Outcome outcome;
     QString prefix_box, number_box;  // as the serial left them
     int receipts = 0;
+    // Refused: the students whose payments another program numbered or changed
+    // after they were selected (numbered_student); nothing was written, and the
+    // outcome is the deliberate rollback (db::rolled_back).
+    QStringList changed;
 };
 
 // Computer serial preparation: the school's prefix and counter into the boxes,
@@ -67,7 +71,10 @@ CashComposeResult prepare_cash_serial(const CashReceiptInput& in);
 
 // Empties KIV2800_tmp and writes the receipt rows, filler rows, new serials on
 // the payments and the school's prefix and counter: all in one transaction,
-// so a failure leaves rows, serials and counter as they were.
+// so a failure leaves rows, serials and counter as they were. A computer serial
+// counts on from the counter as the transaction reads it; a payment takes its
+// new serial only while it is still the cash payment of the collection without
+// the serial it was selected with, else the whole run is refused (`changed`).
 CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<CashReceiptItem>& rows, const QString& cash_note);
 
 // The layout of a print: parts 1..3 by print mode (0 plain, 1 blank form, 2 overlay).
@@ -90,6 +97,7 @@ QString cash_note(const SchoolRow& s);
 // what it showed; refused, the note named as `label`, when another window
 // stored another note since.
 db::Guarded store_cash_note(const QVariant& loaded, const QString& shown, const QString& note, const QString& label);
-db::Outcome store_flow_abc(const QString& prefix_box);
+// On a connection of its own: save_flow_abc.
+db::Guarded store_flow_abc(const QString& loaded, const QString& prefix_box);
 
 }  // namespace kiv::slips

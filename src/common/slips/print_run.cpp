@@ -79,12 +79,14 @@ DeadlineCheck check_deadline(const DeadlineBoxes& b, const QDate& today, const Q
     return {d, {}};
 }
 
-db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date) {
+db::Guarded store_deadline(const LoadedDeadlines& loaded, const std::optional<QDate>& store, const std::optional<QDate>& post) {
     db::Connection c;
-    if (!c.is_open()) return db::open_failure(c);
-    const QString sql = column == QLatin1String("Deadline_post") ? QStringLiteral("update KIV2_School set Deadline_post = ?")
-                                                                 : QStringLiteral("update KIV2_School set Deadline = ?");
-    return db::exec(c, sql, {date ? QVariant(*date) : QVariant()});
+    if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
+    const auto value = [](const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); };
+    const QString store_column = QStringLiteral("Deadline"), post_column = QStringLiteral("Deadline_post");
+    return db::write_changed(
+        c, {QStringLiteral("KIV2_School"), {}, {{store_column, loaded.store}, {post_column, loaded.post}}, kDeadlinesName},
+        {{store_column, value(store)}, {post_column, value(post)}});
 }
 
 SchoolTexts load_school_texts() {
@@ -113,6 +115,7 @@ SchoolTexts load_school_texts() {
     t.flow_abc = abc.isNull() ? QString() : abc.toString();
     const QDate d = date_of(r, "Deadline");
     if (d.isValid()) t.deadline = d;
+    t.stored_deadlines = {value_of(r, "Deadline"), value_of(r, "Deadline_post")};
     t.use_cvs = flag_of(r, "IsUseCVS");
     return t;
 }

@@ -9,6 +9,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/read.h"
 #include "slips/rows.h"
 #include "slips/serial.h"
@@ -54,8 +55,17 @@ struct DeadlineCheck {
 // A program may say "not after today" in its own words.
 DeadlineCheck check_deadline(const DeadlineBoxes& boxes, const QDate& today, const QString& not_after_today = kDateNotAfterToday);
 
-// Stores the deadlines the request goes on with (Null for none).
-db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date);
+// The deadlines of the school row as a window loaded them, as stored.
+struct LoadedDeadlines {
+    QVariant store;  // Deadline
+    QVariant post;   // Deadline_post
+};
+// How a refusal names them.
+inline const QString kDeadlinesName = QStringLiteral("收款截止日期");
+// Stores the deadlines the request goes on with (Null for none), each only when
+// it differs from what the window loaded, over that value. A deadline another
+// program changed since refuses both (kDeadlinesName), nothing written.
+db::Guarded store_deadline(const LoadedDeadlines& loaded, const std::optional<QDate>& store, const std::optional<QDate>& post);
 
 // The school row (KIV2_School holds one); nullopt when there is none.
 db::Read<std::optional<QVariantMap>> school_row(db::Connection& c);
@@ -71,6 +81,7 @@ struct [[nodiscard]] SchoolTexts {
     bool found = false;
     QString annual, term, pay_basis, giro_note, title, second, third, unitno, flow_abc;
     QVariant deadline;
+    LoadedDeadlines stored_deadlines;  // both deadlines as stored, for their store
     QVariant flow_number;
     bool use_cvs = false;
     db::Outcome read;  // a failed read is not "no school row"

@@ -1,5 +1,8 @@
 #include "slips/serial.h"
 
+#include "db/read.h"
+#include "text/grades.h"
+
 namespace kiv::slips {
 
 const QStringList& serial_letters() {
@@ -30,6 +33,10 @@ qint64 start_number(const QString& box) {
     return n == 0 ? 0 : t.left(n).toLongLong();
 }
 
+QString numbered_student(qint64 grade, qint64 clsid, qint64 seatno, const QString& name) {
+    return QStringLiteral("%1-%2-%3 %4").arg(text::grade_text(int(grade))).arg(clsid).arg(seatno).arg(name.trimmed());
+}
+
 SerialRun::SerialRun(SerialMode mode, QString prefix_box, QString number_box)
     : mode_(mode), prefix_(std::move(prefix_box)), number_box_(std::move(number_box)) {
     start_ = start_number(number_box_);
@@ -37,28 +44,40 @@ SerialRun::SerialRun(SerialMode mode, QString prefix_box, QString number_box)
 
 db::Outcome SerialRun::prepare(db::Connection& c) {
     if (mode_ != SerialMode::Computer) return {};
-    db::Outcome out;
-    const auto rows = db::select(c, QStringLiteral("select Flow_abc, Flow_number from KIV2_School"), {}, out);
-    if (!out) return out;
-    if (rows.isEmpty()) return {};
-    const QVariant abc = rows.first().value(QStringLiteral("Flow_abc"));
-    const QVariant number = rows.first().value(QStringLiteral("Flow_number"));
-    QVariant store_abc = abc, store_number = number;
-    if (abc.isNull()) {
-        prefix_ = QStringLiteral("A");
-        store_abc = prefix_;
-    } else {
-        prefix_ = abc.toString().trimmed();
-    }
-    if (number.isNull()) {
-        number_box_ = QStringLiteral("1");
-        store_number = 0;
-    } else {
-        number_box_ = QString::number(db::number(number) + 1);
-    }
-    start_ = start_number(number_box_);
-    if (start_ > 99999) return advance(c);
-    return db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {store_abc, store_number});
+    return db::in_transaction(c, [&]() -> db::Outcome {
+        const auto rows = db::read_rows(c, QStringLiteral("select Flow_abc, Flow_number from KIV2_School"));
+        if (!rows) return rows.outcome();
+        prepared_ = true;
+        counter_ = 0;
+        found_ = !rows->isEmpty();
+        if (!found_) return {};
+        const QVariant abc = rows->first().value(0);
+        const QVariant number = rows->first().value(1);
+        stored_abc_ = abc;
+        stored_number_ = number;
+        prefix_ = abc.isNull() ? QStringLiteral("A") : abc.toString().trimmed();
+        number_box_ = number.isNull() ? QStringLiteral("1") : QString::number(db::number(number) + 1);
+        start_ = start_number(number_box_);
+        if (start_ > 99999) return advance(c);
+        if (!abc.isNull() && !number.isNull()) return {};
+        const QVariant store_abc = abc.isNull() ? QVariant(prefix_) : abc;
+        const QVariant store_number = number.isNull() ? QVariant(0) : number;
+        return counted(db::exec(c,
+                                QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"
+                                               " where Flow_abc IS ? and Flow_number IS ?"),
+                                {store_abc, store_number, stored_abc_, stored_number_}),
+                       store_abc, store_number);
+    });
+}
+
+db::Outcome SerialRun::counted(const db::Outcome& written, const QVariant& abc, const QVariant& number) {
+    if (!written) return written;
+    // Inside the run's transaction the row cannot have moved; a write that
+    // finds it moved all the same stores nothing of the run.
+    if (written.rows_affected != 1) return db::failed(QStringLiteral("收 據 流 水 號 已 被 其 他 程 式 異 動"));
+    stored_abc_ = abc;
+    stored_number_ = number;
+    return {};
 }
 
 db::Outcome SerialRun::advance(db::Connection& c) {
@@ -66,7 +85,12 @@ db::Outcome SerialRun::advance(db::Connection& c) {
     number_box_ = QStringLiteral("1");
     start_ = 1;
     counter_ = 0;
-    return db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = 0"), {prefix_});
+    if (!found_) return {};
+    return counted(db::exec(c,
+                            QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = 0"
+                                           " where Flow_abc IS ? and Flow_number IS ?"),
+                            {prefix_, stored_abc_, stored_number_}),
+                   prefix_, 0);
 }
 
 db::Outcome SerialRun::next(db::Connection& c, const QString& stored, const QString& stdid, RowSerial* out) {
@@ -86,6 +110,10 @@ db::Outcome SerialRun::next(db::Connection& c, const QString& stored, const QStr
                 out->text = stored.trimmed();
                 return {};
             }
+            if (!prepared_) {
+                const db::Outcome p = prepare(c);
+                if (!p) return p;
+            }
             if (start_ + counter_ > 99999) {
                 const db::Outcome a = advance(c);
                 if (!a) return a;
@@ -99,12 +127,36 @@ db::Outcome SerialRun::next(db::Connection& c, const QString& stored, const QStr
 }
 
 db::Outcome SerialRun::close(db::Connection& c) {
-    if (mode_ != SerialMode::Computer || counter_ == 0) return {};
-    return db::exec(c, QStringLiteral("update KIV2_School set Flow_number = ?"), {start_ + counter_ - 1});
+    if (mode_ != SerialMode::Computer || counter_ == 0 || !found_) return {};
+    const qint64 last = start_ + counter_ - 1;
+    return counted(db::exec(c, QStringLiteral("update KIV2_School set Flow_number = ? where Flow_abc IS ? and Flow_number IS ?"),
+                            {last, stored_abc_, stored_number_}),
+                   stored_abc_, last);
 }
 
-db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box) {
-    return db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?"), {prefix_box});
+db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QString& prefix_box) {
+    if (prefix_box == loaded) return db::Guarded::unchanged();
+    db::Guarded saved = db::Guarded::unchanged();
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        const auto rows = db::read_rows(c, QStringLiteral("select Flow_abc from KIV2_School"));
+        if (!rows) return rows.outcome();
+        if (rows->isEmpty()) return {};
+        const QVariant stored = rows->first().value(0);
+        // Already what the box holds: nothing of another program is overwritten.
+        if (db::text(stored) == prefix_box) return {};
+        // The window holds the prefix as text: a Null it read shows as empty,
+        // and the blanks around it do not count.
+        if (db::text(stored).trimmed() != loaded.trimmed()) {
+            saved = db::Guarded::refused({kPrefixName});
+            return db::roll_back();
+        }
+        saved = db::write_changed(c, {QStringLiteral("KIV2_School"), {}, {{QStringLiteral("Flow_abc"), stored}}, kPrefixName},
+                                  {{QStringLiteral("Flow_abc"), prefix_box}});
+        return saved.failed() ? saved.outcome : db::Outcome{};
+    });
+    if (saved.refused()) return saved;
+    if (!o) return db::Guarded::failed(o);
+    return saved;
 }
 
 }  // namespace kiv::slips

@@ -6,6 +6,7 @@
 // table past 99999, and gives each payment its serial for good.
 
 #include "db/database.h"
+#include "db/guarded.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,15 +24,28 @@ QString serial_text(const QString& prefix, qint64 number);
 // The leading number of a start-number box (0 when none).
 qint64 start_number(const QString& box);
 
+// How a refusal names the school's prefix.
+inline const QString kPrefixName = QStringLiteral("收據流水號前置碼");
+// How a refusal names the student of a payment a run would have numbered ("2-1-5 王小明").
+QString numbered_student(qint64 grade, qint64 clsid, qint64 seatno, const QString& name);
+
 // The serials of one print or preview. The prefix and start-number boxes are
-// handed in and read back, since the computer serial writes them.
+// handed in and read back, since the computer serial writes them. A computer
+// serial counts from the school row as it reads it on the run's connection, in
+// the run's transaction, never from the boxes: another run that advanced the
+// counter meanwhile is counted on from, not set back. Every write of the counter
+// is made over the values this run read or wrote, and counted.
 class SerialRun {
 public:
     SerialRun(SerialMode mode, QString prefix_box, QString number_box);
 
-    // Computer serial: the school row's state, re-read on `c`; a start past
-    // 99999 advances the prefix. Other modes: nothing.
+    // Computer serial: the school row's prefix and counter read on `c`, in a
+    // transaction of its own (a savepoint of the caller's); a missing prefix or
+    // counter is stored, and a start past 99999 advances the prefix. The run's
+    // first new serial prepares it when the caller has not. Other modes: nothing.
     db::Outcome prepare(db::Connection& c);
+    // After prepare: whether the school row was there.
+    bool school_found() const { return found_; }
 
     struct RowSerial {
         QString text;
@@ -49,15 +63,23 @@ public:
 
 private:
     db::Outcome advance(db::Connection& c);
+    // A counter write's count: the school row still as this run read or wrote it.
+    db::Outcome counted(const db::Outcome& written, const QVariant& abc, const QVariant& number);
 
     SerialMode mode_;
     QString prefix_;
     QString number_box_;
     qint64 start_ = 0;
     int counter_ = 0;
+    bool prepared_ = false;
+    bool found_ = false;
+    QVariant stored_abc_, stored_number_;  // the school row's Flow_abc and Flow_number as this run read or wrote them
 };
 
-// After every print or preview: Flow_abc takes the prefix box's text.
-db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box);
+// After every print or preview: Flow_abc takes the prefix box's text, when the
+// box differs from `loaded` (the prefix as the window last read it or a run left
+// it stored), over that value. A prefix changed since is refused, naming it
+// (kPrefixName), and nothing is written; a box as loaded writes nothing.
+db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QString& prefix_box);
 
 }  // namespace kiv::slips

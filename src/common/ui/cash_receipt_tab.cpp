@@ -54,7 +54,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
             fault(app::Ending::told(p.outcome));
             return false;
         }
-        serial.show_run(p.prefix_box, p.number_box);
+        serial.show_stored_run(p.prefix_box, p.number_box);
         in.prefix_box = p.prefix_box;
         in.number_box = p.number_box;
         if (road.school_after_serial) {
@@ -85,6 +85,11 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         return false;
     }
     const slips::CashComposeResult r = slips::compose_cash_receipts(in, rows, slips::cash_note(school));
+    if (!r.changed.isEmpty()) {
+        CursorAside aside;
+        frame::show_ending(app::Ending::changed_since_listed(r.changed), parent);
+        return false;
+    }
     if (!r.outcome) {
         // Rolled back: no row, serial or counter of this run stays.
         CursorAside aside;
@@ -93,7 +98,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         if (e.on_file && road.failed_on_file) road.failed_on_file();
         return false;
     }
-    if (computer) serial.show_run(r.prefix_box, r.number_box);
+    if (computer) serial.show_stored_run(r.prefix_box, r.number_box);
     return true;
 }
 

@@ -121,19 +121,28 @@ void PrintWindow::load_school() {
     use_cvs_ = school.use_cvs;
     if (school.found && selection->Txt_year)
         selection->show_deadlines(school.deadline, school.unitno != QLatin1String("0000") && school.use_cvs);
+    if (school.found) selection->load_deadlines(school.stored_deadlines);
     notes->set_modified(false);
 }
 
 void PrintWindow::show_read_prefix(const QString& flow_abc) {
-    serial->T_abc->setText(flow_abc);
+    serial->show_read_prefix(flow_abc);
     prefix_read_ = true;
 }
 
 void PrintWindow::save_flow_abc() {
     db::Connection c;
     if (!c.is_open()) return;
-    const db::Outcome out = slips::save_flow_abc(c, serial->T_abc->text());
-    if (!out) frame::show_ending(app::Ending::told(out, errors_.prefix), this);
+    const db::Guarded g =
+        serial->store_prefix([&](const QString& loaded, const QString& box) { return slips::save_flow_abc(c, loaded, box); });
+    show_prefix_store(g, errors_.prefix);
+}
+
+void PrintWindow::show_prefix_store(const db::Guarded& g, const QString& lead) {
+    if (g.refused())
+        frame::show_ending(app::Ending::changed_since_listed(g.changed), this);
+    else if (g.failed())
+        frame::show_ending(app::Ending::told(g.outcome, lead), this);
 }
 
 bool PrintWindow::preview() const { return print_->preview(); }

@@ -163,9 +163,13 @@ protected:
     // stored after a press: a box a failed read left empty never replaces the
     // school's prefix.
     void show_read_prefix(const QString& flow_abc);
-    // Flow_abc takes the serial frame's prefix (after every press); a failure
-    // to store it is told, a database that does not open is not.
+    // Flow_abc takes the serial frame's prefix (after every press) when it
+    // differs from the prefix last read or stored, over that one; a prefix
+    // changed since is refused by name, a failure to store it is told, a
+    // database that does not open is not.
     void save_flow_abc();
+    // The box of a prefix store: the refusal naming it, or the failure after `lead`.
+    void show_prefix_store(const db::Guarded& g, const QString& lead);
     bool preview() const;
 
     // The request's shared fields: the selection over what the program set,
@@ -188,10 +192,16 @@ protected:
         in.band_title2 = Txt_userin_2->text();
         in.preview = preview();
     }
-    // After the run: the computer serial it reached shown, its ending told.
+    // After the run: the computer serial it reached shown (a run that went
+    // through stored its prefix), its ending told.
     template <typename Result>
     void show_result(const Result& r) {
-        if (serial->mode() == slips::SerialMode::Computer) serial->show_run(r.prefix_box, r.number_box);
+        if (serial->mode() == slips::SerialMode::Computer) {
+            if (r.ending.failed)
+                serial->show_run(r.prefix_box, r.number_box);
+            else
+                serial->show_stored_run(r.prefix_box, r.number_box);
+        }
         show_run_ending(r.ending);
     }
 

@@ -63,4 +63,22 @@ void SerialFrame::show_run(const QString& prefix, const QString& number) {
     T_NUMBER->setText(number);
 }
 
+void SerialFrame::show_stored_run(const QString& prefix, const QString& number) {
+    show_run(prefix, number);
+    stored_prefix_ = prefix;
+}
+
+void SerialFrame::show_read_prefix(const QString& flow_abc) {
+    T_abc->setText(flow_abc);
+    stored_prefix_ = flow_abc;
+}
+
+db::Guarded SerialFrame::store_prefix(const std::function<db::Guarded(const QString& loaded, const QString& box)>& save) {
+    if (!stored_prefix_) return db::Guarded::unchanged();
+    const QString box = T_abc->text();
+    const db::Guarded g = save(*stored_prefix_, box);
+    if (g) stored_prefix_ = box;
+    return g;
+}
+
 }  // namespace kiv::ui

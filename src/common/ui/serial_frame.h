@@ -6,6 +6,8 @@
 #include "slips/serial.h"
 
 #include <QGroupBox>
+#include <functional>
+#include <optional>
 
 class QLineEdit;
 class QRadioButton;
@@ -45,9 +47,23 @@ public:
     void clear();
     // Shows what a run left in the boxes.
     void show_run(const QString& prefix, const QString& number);
+    // The same for a run that stored its prefix (a computer serial prepared or
+    // committed): the prefix is also what the school row now holds.
+    void show_stored_run(const QString& prefix, const QString& number);
+
+    // The prefix box as the school row gave it; only a box filled this way, or
+    // by a run that stored its prefix, is stored after a press.
+    void show_read_prefix(const QString& flow_abc);
+    // The school's prefix as this window last read or stored it; unset before
+    // a read. The box is stored over it, and only when it differs.
+    const std::optional<QString>& stored_prefix() const { return stored_prefix_; }
+    // After a press: the box's prefix stored over the one last read (nothing
+    // when the box holds that, or before a read); a refusal names the prefix.
+    db::Guarded store_prefix(const std::function<db::Guarded(const QString& loaded, const QString& box)>& save);
 
 private:
     SerialFrameOptions options_;
+    std::optional<QString> stored_prefix_;
 };
 
 }  // namespace kiv::ui

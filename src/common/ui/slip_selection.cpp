@@ -369,19 +369,22 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
     const QDate today = app::today();
     const slips::DeadlineCheck d1 = slips::check_deadline(store_boxes, today, store_not_after_today);
     if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
-    if (store) {
-        const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline"), d1.date);
-        if (!out) return refuse_stored(out);
-    }
     std::optional<QDate> d2;
     if (post_deadline_flag) {
         const slips::DeadlineCheck c = slips::check_deadline(post_boxes, today);
         if (!c.refusal.isEmpty()) return refuse(c.refusal, nullptr);
         d2 = c.date;
     }
-    if (store) {
-        const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline_post"), d2);
-        if (!out) return refuse_stored(out);
+    // Both over what the window loaded: a deadline changed since refuses the run.
+    if (store && loaded_deadlines_) {
+        const db::Guarded g = slips::store_deadline(*loaded_deadlines_, d1.date, d2);
+        if (g.refused()) {
+            frame::show_ending(app::Ending::changed_since_listed(g.changed), parent);
+            return false;
+        }
+        if (g.failed()) return refuse_stored(g.outcome);
+        const auto value = [](const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); };
+        if (g.wrote()) loaded_deadlines_ = slips::LoadedDeadlines{value(d1.date), value(d2)};
     }
     return true;
 }

@@ -96,6 +96,9 @@ public:
     // date or null) in its boxes, which take input only where the school
     // collects through stores (`store`); the post-office deadline empty.
     void show_deadlines(const QVariant& deadline, bool store);
+    // Window start: both deadlines as the school row stores them; check_deadlines
+    // stores the boxes over them (and nothing before they were loaded).
+    void load_deadlines(const slips::LoadedDeadlines& stored) { loaded_deadlines_ = stored; }
     // Clear_Text's part: every selection text, and the lists that refill.
     void clear();
 
@@ -133,6 +136,7 @@ public:
 
 private:
     void fail(const db::Outcome& failed) const;
+    std::optional<slips::LoadedDeadlines> loaded_deadlines_;
     SlipSelectionOptions options_;
     mutable bool failed_ = false;  // a read of the block was told since fill_lists began
 };

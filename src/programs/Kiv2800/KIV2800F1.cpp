@@ -246,7 +246,7 @@ void KIV2800F1::select_data() {
         CursorAside aside;
         dialogs::show({text, QStringLiteral("Morvane")}, this);
     };
-    output.serial_prepared = [this](const QString& prefix, const QString& number) { serial->show_run(prefix, number); };
+    output.serial_prepared = [this](const QString& prefix, const QString& number) { serial->show_stored_run(prefix, number); };
     db::Connection c;
     show_result(run(c, in, output));
 }
@@ -254,8 +254,9 @@ void KIV2800F1::select_data() {
 // The core's store tells a database that does not open too.
 void KIV2800F1::save_Flow_abc() {
     db::Connection c;
-    const db::Outcome out = p2800::save_flow_abc(c, serial->T_abc->text());
-    if (!out) frame::show_ending(app::Ending::told(out, kDbError), this);
+    const db::Guarded g =
+        serial->store_prefix([&](const QString& loaded, const QString& box) { return p2800::save_flow_abc(c, loaded, box); });
+    show_prefix_store(g, kDbError);
 }
 
 }  // namespace kiv::p2800

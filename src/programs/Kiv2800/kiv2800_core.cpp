@@ -221,9 +221,9 @@ db::Guarded store_notes(db::Connection& c, const db::LoadedRecord& loaded, const
     return db::write_changed(c, loaded, notes_columns(n));
 }
 
-db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box) {
-    if (!c.is_open()) return db::open_failure(c);
-    return slips::save_flow_abc(c, prefix_box);
+db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QString& prefix_box) {
+    if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
+    return slips::save_flow_abc(c, loaded, prefix_box);
 }
 
 Family family_for(int ticked, int listed) { return ticked == 0 || ticked == listed ? Family::Standard : Family::Itemized; }
@@ -279,14 +279,20 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         return res;
     };
     const bool itemized = in.family == Family::Itemized;
+    // A computer serial reads the counter again in the transaction and counts
+    // from there, not from the boxes.
     slips::SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
-    QString unplaced;  // a student whose items do not fit: the whole composition rolls back
+    QString unplaced;     // a student whose items do not fit: the whole composition rolls back
+    QStringList changed;  // students whose transfers changed since the selection: the same
     const db::Outcome out = db::in_transaction(c, [&] {
         slips::ReceiptWriter writer(c, itemized ? slips::ReceiptColumns::Itemized : slips::ReceiptColumns::Standard);
         db::Outcome o = writer.clear();
         if (!o) return o;
-        const QString store_serial =
-            QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
+        // Only while the payment is still the written-off transfer it was
+        // selected as, without a serial but the one it was read with.
+        const QString store_serial = QStringLiteral(
+            "update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ? and PayWay = '1'"
+            " and coalesce(PayStas, 0) <> 0 and coalesce(flow_number, '') = coalesce(?, '')");
         const bool fillers = !itemized && in.parts != Parts::Three;
         int class_count = 0;
         const QList<TransferRow>& rows = in.rows;
@@ -310,8 +316,9 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             o = writer.write(r);
             if (!o) return o;
             if (sn.is_new) {
-                o = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid});
+                o = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid, f.flow_number});
                 if (!o) return o;
+                if (o.rows_affected != 1) changed << slips::numbered_student(f.grade, f.clsid, f.seatno, f.stdname);
             }
             ++res.receipts;
             // A class of odd count on a sheet of two receipts leaves a half free:
@@ -325,9 +332,11 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             }
             begin = end;
         }
+        if (!changed.isEmpty()) return db::roll_back();
         return serial.close(c);
     });
     if (!unplaced.isEmpty()) return ended(app::Ending::refusal(kInsertError + unplaced));
+    if (!changed.isEmpty()) return ended(app::Ending::changed_since_listed(changed));
     if (!out) return ended(app::Ending::stopped(kInsertError, out));
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();

@@ -86,8 +86,9 @@ db::LoadedRecord notes_record(const Notes& loaded, const Notes& shown);
 // Stores what the clerk changed, each over its loaded value; a field another
 // window changed since refuses the whole store, named.
 db::Guarded store_notes(db::Connection& c, const db::LoadedRecord& loaded, const Notes& n);
-// After every print or preview: Flow_abc takes the prefix box's text.
-db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box);
+// After every print or preview: Flow_abc takes the prefix box's text when it
+// differs from `loaded`, over that value (slips::save_flow_abc).
+db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QString& prefix_box);
 
 enum class Parts { One, Two, Three };
 enum class PrintMode { Plain, Blank, Overlay };
@@ -124,7 +125,10 @@ struct [[nodiscard]] ComposeResult {
 
 // Rebuilds KIV2800_tmp from the selection and stores new computer serials on
 // their payments and the counter, all in one transaction on `c`: a failure
-// leaves the table, the payments and the school row as they were.
+// leaves the table, the payments and the school row as they were. A computer
+// serial counts on from the counter as the transaction reads it; a transfer
+// another program numbered or changed since the selection refuses the whole
+// composition, naming its student.
 ComposeResult compose(db::Connection& c, const ComposeInput& in);
 
 struct RunInput {

@@ -298,7 +298,7 @@ void KIV2900F1::select_data1() {
                 dialogs::inform(start.refusal, this);
                 return;
             }
-            serial->show_run(start.prefix, start.number);
+            serial->show_stored_run(start.prefix, start.number);
         }
         const ConversionResult conversion = convert_failed_transfers(c, in.selection);
         if (!conversion.ok()) {
@@ -309,7 +309,16 @@ void KIV2900F1::select_data1() {
     in.prefix_box = serial->T_abc->text();
     in.number_box = serial->T_NUMBER->text();
     const SlipFlow flow = write_counter_slips(c, in);
-    if (in.convert && in.serial_mode == slips::SerialMode::Computer) serial->show_run(flow.prefix_box, flow.number_box);
+    if (in.convert && in.serial_mode == slips::SerialMode::Computer) {
+        if (flow.ready)
+            serial->show_stored_run(flow.prefix_box, flow.number_box);
+        else
+            serial->show_run(flow.prefix_box, flow.number_box);
+    }
+    if (!flow.changed.isEmpty()) {
+        frame::show_ending(app::Ending::changed_since_listed(flow.changed), this);
+        return;
+    }
     if (!flow.ready) {
         if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
         return;

@@ -355,23 +355,12 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
 SerialStart start_computer_serial(db::Connection& c) {
     auto fail = [](const db::Outcome& why) { return SerialStart{{}, {}, kDbError + app::outcome_words(why)}; };
     if (!c.is_open()) return fail(db::open_failure(c));
-    const auto read = school_row(c);
-    if (!read) return fail(read.outcome());
-    const std::optional<QVariantMap>& row = *read;
-    if (!row) return SerialStart{{}, {}, kNoSchoolSlip};
-    const QVariant abc = school_column(*row, QStringLiteral("Flow_abc"));
-    const QVariant number = school_column(*row, QStringLiteral("Flow_number"));
-    QString prefix = abc.isNull() ? QStringLiteral("A") : abc.toString().trimmed();
-    qint64 stored = number.isNull() ? 0 : number.toLongLong();
-    qint64 next = number.isNull() ? 1 : stored + 1;
-    if (next > 99999) {
-        prefix = slips::next_prefix(prefix);
-        stored = 0;
-        next = 1;
-    }
-    const db::Outcome out = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {prefix, stored});
+    // Read and stored in one transaction, over what it read.
+    slips::SerialRun start(slips::SerialMode::Computer, QString(), QString());
+    const db::Outcome out = start.prepare(c);
     if (!out) return fail(out);
-    return SerialStart{prefix, QString::number(next), {}};
+    if (!start.school_found()) return SerialStart{{}, {}, kNoSchoolSlip};
+    return SerialStart{start.prefix_box(), start.number_box(), {}};
 }
 
 // ---- Counter slips
@@ -524,18 +513,27 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     columns.autonum = first_road;
 
     QString refusal;
+    QStringList changed;  // students whose payments changed since the selection: nothing is kept
+    // A computer serial reads the counter again in the transaction and counts
+    // from there, not from the boxes.
     slips::SerialRun serial(first_road ? in.serial_mode : slips::SerialMode::None, in.prefix_box, in.number_box);
     // Rows, payment updates, prefix changes and the counter are kept together or not at all.
     out = db::in_transaction(c, [&]() -> db::Outcome {
         slips::SlipWriter writer(c, columns);
         db::Outcome o = writer.clear();
         if (!o) return o;
+        // Each payment only while it is still the converted failed transfer the
+        // selection took, with the serial and the result mark it was read with.
         db::Statement serial_update(
-            c, QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?"));
+            c, QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?"
+                              " and coalesce(PayStas, 0) = 0 and coalesce(FailFac, '') <> '' and PreWay = '2'"
+                              " and coalesce(flow_number, '') = coalesce(?, '') and coalesce(Pay_record, '') = coalesce(?, '')"));
         db::Statement cleared_update(
             c, QStringLiteral("update KIV8_Payment set Pay_record = '0', PayWay = null, PayDay = null, Acctid = null,"
                               " offno = null, RealAmt = null, Unequal = 0, Unusual = '', flow_number = coalesce(?, flow_number)"
-                              " where StdID = ? and TranDay = ? and GrpID = ?"));
+                              " where StdID = ? and TranDay = ? and GrpID = ?"
+                              " and coalesce(PayStas, 0) = 0 and coalesce(FailFac, '') <> '' and PreWay = '2'"
+                              " and coalesce(flow_number, '') = coalesce(?, '') and Pay_record = '1'"));
         QHash<qint64, collection::FeeSchedule> schedules;
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
             const slips::SelectionRow& f = rows[span.begin];
@@ -572,16 +570,36 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
             if (first_road) {
                 const QString pay_record = selected.pay_record.value(payment_key(f.stdid, f.grpid));
                 const QVariant stored = sn.is_new ? QVariant(sn.text) : QVariant();
-                if (pay_record == QLatin1String("1"))
-                    o = cleared_update.bind(1, stored).bind(2, f.stdid).bind(3, QVariant(f.tranday)).bind(4, f.grpid).run();
+                const bool cleared = pay_record == QLatin1String("1");
+                if (cleared)
+                    o = cleared_update.bind(1, stored)
+                            .bind(2, f.stdid)
+                            .bind(3, QVariant(f.tranday))
+                            .bind(4, f.grpid)
+                            .bind(5, f.flow_number)
+                            .run();
                 else if (sn.is_new)
-                    o = serial_update.bind(1, sn.text).bind(2, f.stdid).bind(3, QVariant(f.tranday)).bind(4, f.grpid).run();
+                    o = serial_update.bind(1, sn.text)
+                            .bind(2, f.stdid)
+                            .bind(3, QVariant(f.tranday))
+                            .bind(4, f.grpid)
+                            .bind(5, f.flow_number)
+                            .bind(6, pay_record)
+                            .run();
                 if (!o) return o;
+                if ((cleared || sn.is_new) && o.rows_affected != 1)
+                    changed << slips::numbered_student(f.grade, f.clsid, f.seatno, f.stdname);
             }
             ++r.rows;
         }
+        if (!changed.isEmpty()) return db::roll_back();
         return serial.close(c);
     });
+    if (!changed.isEmpty()) {
+        r.rows = 0;
+        r.changed = changed;
+        return r;
+    }
     if (!out) {
         r.rows = 0;
         r.message = refusal.isEmpty() ? kDbError + app::outcome_words(out) : refusal;

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
@@ -90,7 +91,9 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& se
 // converted payments with their fees and receipt serials, stores new computer
 // serials and clears recorded results; the second road prints the failed
 // transfers as they stand with fees from each group's snapshot and writes
-// nothing but the work table. Everything a road writes is one transaction.
+// nothing but the work table. Everything a road writes is one transaction: a
+// computer serial counts on from the counter as it reads it there, and a
+// payment is numbered or cleared only while it is still as selected.
 struct SlipInput {
     Selection selection;
     bool convert = false;        // the first road
@@ -105,6 +108,9 @@ struct SlipInput {
 struct SlipFlow {
     bool ready = false;
     QString message;
+    // Refused: the students whose payments another program numbered or changed
+    // after the selection (nothing written; the window names them).
+    QStringList changed;
     QString prefix_box, number_box;  // as the serials left them
     QVariantMap school;
     int rows = 0;
@@ -112,7 +118,8 @@ struct SlipFlow {
 SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in);
 
 // ---- The computer serial's start: the prefix and the next number from the
-// school row, moved to the next prefix past 99999, stored back.
+// school row, moved to the next prefix past 99999; what it stores (a missing
+// prefix or counter, the prefix moved on) is read and written in one transaction.
 struct [[nodiscard]] SerialStart {
     QString prefix, number;
     // A start that failed: its box (kNoSchoolSlip, or kDbError and why); empty when started.

@@ -259,7 +259,7 @@ void KIV4100F1::Form_Load() {
     SSTab1->setCurrentIndex(0);
     if (school_.found) {
         const QVariant abc = school_.row.value(QStringLiteral("Flow_abc"));
-        Frame9->T_abc->setText(abc.isNull() ? QString() : abc.toString());
+        Frame9->show_read_prefix(abc.isNull() ? QString() : abc.toString());
     }
     Timer15->start();
 }
@@ -535,8 +535,12 @@ void KIV4100F1::print_data5() {
 }
 
 void KIV4100F1::save_Flow_abc() {
-    const db::Outcome out = store_flow_abc(Frame9->T_abc->text());
-    if (!out) frame::show_ending(app::Ending::told(out, kDbError), this);
+    const db::Guarded g =
+        Frame9->store_prefix([](const QString& loaded, const QString& box) { return store_flow_abc(loaded, box); });
+    if (g.refused())
+        frame::show_ending(app::Ending::changed_since_listed(g.changed), this);
+    else if (g.failed())
+        frame::show_ending(app::Ending::told(g.outcome, kDbError), this);
 }
 
 // ---- note page -------------------------------------------------------------------

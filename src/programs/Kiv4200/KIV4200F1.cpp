@@ -202,11 +202,11 @@ void KIV4200F1::show_document(const QString& layout, const QList<QVariantMap>& r
 }
 
 void KIV4200F1::save_Flow_abc() {
-    const db::Outcome out = slips::store_flow_abc(serial->T_abc->text());
-    if (!out) {
-        CursorAside aside;
-        frame::show_ending(app::Ending::told(out), this);
-    }
+    const db::Guarded g =
+        serial->store_prefix([](const QString& loaded, const QString& box) { return slips::store_flow_abc(loaded, box); });
+    if (!g.refused() && !g.failed()) return;
+    CursorAside aside;
+    show_prefix_store(g, QString());
 }
 
 // ---- note tab ------------------------------------------------------------------------

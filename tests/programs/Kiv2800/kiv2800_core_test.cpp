@@ -557,3 +557,50 @@ TEST_F(Kiv2800Core, ItemizedReceiptsInOneTwoAndThreePartsPrintOnTheirLayouts) {
         EXPECT_EQ(p.find("Label58")->text(), u("代辦"));
     }
 }
+
+// What another program writes after the run selected its transfers and before it
+// composes them: a counter moved on is counted on from, never set back, and a
+// transfer numbered or changed meanwhile refuses the whole composition by name.
+TEST_F(Kiv2800Core, AnotherProgramBetweenTheSelectionAndTheCompositionIsCountedOnFromOrRefuses) {
+    struct Case {
+        const char* what;
+        const char* between;
+        QStringList serials;  // the receipts; empty: refused
+        int counter;
+    };
+    const Case cases[] = {
+        {"another run gave out numbers", "update KIV2_School set Flow_number = 40", {"A 00041", "A 00042", "A 00043"}, 43},
+        {"another run numbered a selected transfer",
+         "update KIV8_Payment set flow_number = 'A 00031' where StdID = '30102'",
+         {},
+         30},
+        {"the write-off of a selected transfer was undone", "update KIV8_Payment set PayStas = 0 where StdID = '30102'", {}, 30},
+    };
+    written_off({transfer("30101", 1, 1, {{1, 100}}), transfer("30102", 1, 2, {{1, 100}}), transfer("30103", 1, 3, {{1, 100}})});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("update KIV8_Payment set flow_number = null, PayStas = 1");
+        exec("update KIV2_School set Flow_abc = 'A', Flow_number = 30");
+        exec("delete from KIV2800_tmp");
+        db::Connection con;
+        ComposeInput in;
+        in.rows = select_transfers(con, whole()).value();
+        in.tranday = kDay;
+        in.grpid = kGroup;
+        in.serial_mode = slips::SerialMode::Computer;
+        in.prefix_box = "A";
+        in.number_box = "31";  // as the preparation left them
+        exec(QString::fromUtf8(c.between));
+        const ComposeResult r = compose(con, in);
+        EXPECT_EQ(serials(), c.serials);
+        EXPECT_EQ(school().value("Flow_number").toInt(), c.counter);
+        if (c.serials.isEmpty()) {
+            EXPECT_FALSE(r.ok());
+            EXPECT_EQ(r.ending.text, app::Ending::changed_since_listed({u("3-1-2 學生30102")}).text);
+            EXPECT_EQ(select("select * from KIV8_Payment where flow_number like 'A 0003_' and StdID <> '30102'").size(), 0);
+        } else {
+            EXPECT_TRUE(r.ok()) << r.ending.text.toStdString();
+            EXPECT_EQ(stored_serials(), c.serials);
+        }
+    }
+}

@@ -328,3 +328,72 @@ TEST_F(Kiv2900Slips, ItemsWithoutAPlaceAreRefusedNamingTheStudent) {
     EXPECT_EQ(r["Stotalamt1"].toInt(), 140);
     EXPECT_EQ(r["Stotalamt2"].toInt(), 10);
 }
+
+// The computer serial's start and the slips are two steps of the window; another
+// run numbering in between is counted on from, never set back. A payment that
+// another program numbers or records after the selection, before its write,
+// refuses the whole road by name, and nothing of the road stays.
+TEST_F(Kiv2900Slips, AnotherProgramBetweenTheReadAndTheWriteIsCountedOnFromOrRefuses) {
+    school();
+    for (const char* id : {"10425", "10426"}) student(QLatin1String(id), 3, QString(id).right(2).toInt());
+    test::PaymentSeed recorded = converted("10425", {{1, 300}});
+    recorded.more = {{"Pay_record", QStringLiteral("1")}, {"PayWay", QStringLiteral("1")}};
+    collection(kGroup, {recorded, converted("10426", {{1, 300}})});
+    sql(QStringLiteral("update KIV8_Payment set flow_number = null"));
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'B', Flow_number = 7"));
+    // The start reads and stores in one transaction: with nothing to store it writes nothing.
+    sql(QStringLiteral("create table school_writes (n integer)"));
+    sql(QStringLiteral("create trigger counted after update on KIV2_School begin insert into school_writes values (1); end"));
+    db::Connection c;
+    const SerialStart start = start_computer_serial(c);
+    ASSERT_TRUE(start.ok()) << start.refusal.toStdString();
+    EXPECT_EQ(start.number, QStringLiteral("8"));
+    EXPECT_TRUE(rows(QStringLiteral("select * from school_writes")).isEmpty());
+
+    // Another run gives out B 00008 to B 00011 before the slips are written.
+    sql(QStringLiteral("update KIV2_School set Flow_number = 11"));
+    SlipInput in = first_road();
+    in.serial_mode = slips::SerialMode::Computer;
+    in.prefix_box = start.prefix;
+    in.number_box = start.number;
+    SlipFlow f = write_counter_slips(in);
+    ASSERT_TRUE(f.ready) << f.message.toStdString();
+    EXPECT_EQ(payment("10425")["flow_number"].toString(), QStringLiteral("B 00012"));
+    EXPECT_EQ(payment("10426")["flow_number"].toString(), QStringLiteral("B 00013"));
+    EXPECT_EQ(school_now()["Flow_number"].toInt(), 13);
+    EXPECT_EQ(f.number_box, QStringLiteral("12"));
+
+    // A change that lands after the selection, while the first slip is written.
+    struct Case {
+        const char* what;
+        const char* change;  // of the second student's payment
+    };
+    const Case cases[] = {
+        {"numbered by another run", "update KIV8_Payment set flow_number = 'B 00014' where StdID = '10426'"},
+        {"recorded as paid", "update KIV8_Payment set PayStas = 1 where StdID = '10426'"},
+        {"a result recorded", "update KIV8_Payment set Pay_record = '1' where StdID = '10426'"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        sql(QStringLiteral("update KIV8_Payment set flow_number = null, PayStas = 0, Pay_record = '0', PayWay = null"));
+        sql(QStringLiteral("update KIV8_Payment set Pay_record = '1', PayWay = '1' where StdID = '10425'"));
+        sql(QStringLiteral("update KIV2_School set Flow_number = 20"));
+        sql(QStringLiteral("delete from KIV3500_tmp"));
+        sql(QStringLiteral("insert into KIV3500_tmp (Grade, Stdname) values (9, 'kept')"));
+        sql(QStringLiteral("create trigger meanwhile after insert on KIV3500_tmp when new.Seatno = 25 begin %1; end")
+                .arg(QLatin1String(k.change)));
+        const QVariantMap before = payment("10426");
+        f = write_counter_slips(in);
+        sql(QStringLiteral("drop trigger meanwhile"));
+        EXPECT_FALSE(f.ready);
+        EXPECT_EQ(f.changed, QStringList{u("6-3-26 學生10426")});
+        // The change was the trigger's, inside the road: the whole road went back with it.
+        EXPECT_EQ(payment("10426"), before);
+        EXPECT_TRUE(payment("10425")["flow_number"].isNull());
+        EXPECT_EQ(payment("10425")["Pay_record"].toString(), QStringLiteral("1"));
+        EXPECT_EQ(school_now()["Flow_number"].toInt(), 20);
+        const auto table = rows(QStringLiteral("select Stdname from KIV3500_tmp"));
+        ASSERT_EQ(table.size(), 1);
+        EXPECT_EQ(table.first()["Stdname"].toString(), QStringLiteral("kept"));
+    }
+}

@@ -230,3 +230,22 @@ TEST_F(Kiv3900Window, KeysMoveFromTheDateToTheGroup) {
     EXPECT_EQ(focused(), find<QWidget>(w, QStringLiteral("CBO_GrpID")))
         << (focused() ? focused()->objectName().toStdString() : "none");
 }
+
+// The prefix box after a press is stored only where the clerk changed it, and
+// only over the prefix the window read: another program's prefix stays.
+TEST_F(Kiv3900Window, APrefixAnotherProgramMovedOnIsNeitherSetBackNorOverwritten) {
+    school({{QStringLiteral("Flow_abc"), QStringLiteral("B")}, {QStringLiteral("Flow_number"), 5}});
+    paid_collection({{QStringLiteral("30101"), 1, 1, {{1, 100}}, QStringLiteral("2"), true, 20, {}}});
+    auto* w = open();
+    find<QRadioButton>(w, QStringLiteral("Option2"))->click();
+    choose(w);
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'D'"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select Flow_abc from KIV2_School")).value(0).value(0).toString(), QStringLiteral("D"));
+
+    find<QLineEdit>(w, QStringLiteral("T_abc"))->setText(QStringLiteral("S"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{app::Ending::changed_since_listed({slips::kPrefixName}).text});
+    EXPECT_EQ(rows(QStringLiteral("select Flow_abc from KIV2_School")).value(0).value(0).toString(), QStringLiteral("D"));
+}

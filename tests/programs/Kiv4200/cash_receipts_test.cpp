@@ -32,7 +32,10 @@ protected:
         }
         cash_collection(kGroup, pays, {}, true);
     }
-    slips::CashComposeResult run(slips::SerialMode mode, const QString& prefix, const QString& number) {
+    // `between`: what another program does after the run selected its payments
+    // and before it composes them.
+    slips::CashComposeResult run(slips::SerialMode mode, const QString& prefix, const QString& number,
+                                 const std::function<void()>& between = {}) {
         slips::CashReceiptInput in;
         in.selection.day = kDay;
         in.group = kGroup;
@@ -47,6 +50,7 @@ protected:
         const auto selected = slips::select_cash_receipts(c, in);
         const auto school = slips::read_school();
         EXPECT_TRUE(selected.ok() && school.ok()) << selected.outcome().description.toStdString();
+        if (between) between();
         return slips::compose_cash_receipts(in, selected.shown_or({}), slips::cash_note(school.shown_or({})));
     }
     QStringList serials() {
@@ -138,4 +142,34 @@ TEST_F(CashReceipts, NullCounterStartsAtAOneAndDisplayNamesPrint) {
     EXPECT_EQ(counter(), (QVariantList{QStringLiteral("A"), 1}));
     EXPECT_EQ(rows(QStringLiteral("select grade_name, Clsid_name from KIV2800_tmp")).value(0),
               (QVariantList{u("二(資優)"), u("7(和平)")}));
+}
+
+// Another run that numbers between this run's preparation and its composition:
+// this run counts on from the counter that run left, never from its own boxes,
+// and a payment that run numbered meanwhile refuses the whole composition.
+TEST_F(CashReceipts, AnotherRunBetweenTheSelectionAndTheCompositionIsCountedOnFromOrRefuses) {
+    three_students();
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'C', Flow_number = 10"));
+    // The boxes say C 00011; another run has given out up to C 00014 since.
+    auto r = run(slips::SerialMode::Computer, QString(), QString(),
+                 [this] { sql(QStringLiteral("update KIV2_School set Flow_number = 14")); });
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.description.toStdString();
+    EXPECT_EQ(serials(), (QStringList{QStringLiteral("C 00015"), QStringLiteral("C 00016"), QStringLiteral("C 00017")}));
+    EXPECT_EQ(counter(), (QVariantList{QStringLiteral("C"), 17}));
+    EXPECT_EQ(r.number_box, QStringLiteral("15"));
+
+    // Another run gives the second student a serial after this run selected her.
+    sql(QStringLiteral("update KIV8_Payment set flow_number = null"));
+    sql(QStringLiteral("delete from KIV2800_tmp"));
+    r = run(slips::SerialMode::Computer, QString(), QString(), [this] {
+        sql(QStringLiteral("update KIV8_Payment set flow_number = 'C 00018' where StdID = '20002'"));
+        sql(QStringLiteral("update KIV2_School set Flow_number = 18"));
+    });
+    EXPECT_FALSE(r.outcome.ok);
+    EXPECT_EQ(r.changed, QStringList{u("2-7-2 學生20002")});
+    EXPECT_EQ(r.receipts, 0);
+    // Nothing of this run stays: no receipt, no serial, the other run's counter.
+    EXPECT_TRUE(rows(QStringLiteral("select * from KIV2800_tmp")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where flow_number is not null")).value(0).value(0), 1);
+    EXPECT_EQ(counter(), (QVariantList{QStringLiteral("C"), 18}));
 }
