@@ -216,15 +216,9 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
     RunResult res;
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
-    auto failed = [&](const QString& message) {
-        res.ending = app::Ending::refusal(message);
-        return res;
-    };
+    auto failed = [&](const QString& message) { res.ending = app::Ending::refusal(message); };
     // A failed statement: its reason in Chinese, never the statement itself.
-    auto stopped = [&](const QString& lead, const db::Outcome& why) {
-        res.ending = app::Ending::stopped(lead, why);
-        return res;
-    };
+    auto stopped = [&](const QString& lead, const db::Outcome& why) { res.ending = app::Ending::stopped(lead, why); };
     const bool split = in.split();
     const Placement placement = split ? Placement::split(in.listed_items, in.ticked_items) : Placement::all_items();
     // The school row and the payments of the selection as `c` sees them now, or
@@ -264,7 +258,10 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         return s;
     };
     db::Connection c;
-    if (!c.is_open()) return stopped(kDbError, db::open_failure(c));
+    if (!c.is_open()) {
+        stopped(kDbError, db::open_failure(c));
+        return res;
+    }
     // A first look, so a selection that cannot print is told before the printer is
     // asked for; what prints is read again inside the transaction.
     if (!select(c)) return res;
@@ -281,16 +278,14 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
     bool ended = false;  // the run ended on its own box: all of it goes back
     Finish done;
     const auto refuse = [&](const QString& message) {
-        // The ending is kept in res, which the run returns; the copy handed back is not needed here.
-        static_cast<void>(failed(message));
+        failed(message);
         ended = true;
-        return db::failed(QString());
+        return db::roll_back();
     };
     const auto stop = [&](const QString& lead, const db::Outcome& why) {
-        // As above: res holds the ending.
-        static_cast<void>(stopped(lead, why));
+        stopped(lead, why);
         ended = true;
-        return db::failed(QString());
+        return db::roll_back();
     };
     const db::Outcome committed = db::in_transaction(c, [&]() -> db::Outcome {
         SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
@@ -300,7 +295,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         const std::optional<Selected> now = select(c);
         if (!now) {
             ended = true;
-            return db::failed(QString());
+            return db::roll_back();
         }
         const QVariantMap& school = now->school;
         const QList<SelectionRow>& rows = now->rows;
@@ -367,13 +362,16 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         if (done.ending.failed) {
             res.ending = done.ending;
             ended = true;
-            return db::failed(QString());
+            return db::roll_back();
         }
         return {};
     });
     if (ended) return res;
     // Refused from the start, the run ends as its first statement would have.
-    if (!committed) return stopped(begun ? kDbError : QString(), committed);
+    if (!committed) {
+        stopped(begun ? kDbError : QString(), committed);
+        return res;
+    }
     if (done.after_commit) done.after_commit();
     res.ending = app::Ending::silent().written();
     return res;
