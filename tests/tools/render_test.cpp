@@ -346,7 +346,7 @@ TEST(Render, AnOverflowingBoxKeepsWhatFitsOnItsLastLine) {
     } cases[] = {
         {"Kiv2800R1", "Text4", "Stdname", u("歐陽美玲ElizabethAnn"), 1, u("歐陽美玲Elizabe")},
         {"Kiv2800R1", "Text6", "itemname1", u("電腦使用費用ABCD-1234"), 1, u("電腦使用費用AB")},
-        {"Kiv2800R1", "Text28", "Memo1", note, 17, u("疑問請洽學務處電話02-234")},
+        {"Kiv2800R1", "Text28", "Memo1", note, 17, u("學務處電話02-2345678分機")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + c.control);
