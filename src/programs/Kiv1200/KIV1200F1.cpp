@@ -133,22 +133,29 @@ bool KIV1200F1::clear_Text1() {
 }
 
 bool KIV1200F1::clear_Text() {
-    bool read = clear_Text1();
-    single_tab->Txt_Grade_name->clear();
-    single_tab->Txt_Clsid_name->clear();
-    query_tab->clear();
-    duplicate_tab->clear();
-    batch_tab->clear();
+    bool read = false;
+    {
+        // What the program empties is no edit of the clerk's.
+        const QScopedValueRollback<bool> clearing(st_.loading, true);
+        read = clear_Text1();
+        single_tab->Txt_Grade_name->clear();
+        single_tab->Txt_Clsid_name->clear();
+        query_tab->clear();
+        duplicate_tab->clear();
+        batch_tab->clear();
+    }
     st_.seat_list.clear();
     st_.cur_row_pos = 0;
     st_.acct_id_changed = false;
-    // Loading the identity list lets pending events run after each entry.
-    // The file's fault is told once: a list that could not be read is not read again.
-    if (read) read = single_tab->load_statuses(true);
     st_.loaded_grid = LoadedGrid::None;
     st_.edit_state = EditState::None;
     st_.loaded_rows = 0;
     st_.cur_stdid.clear();
+    // Loading the identity list lets pending events run after each entry: a tab
+    // change or a key pressed meanwhile finds the window cleared, and a key typed
+    // meanwhile stays an edit. The file's fault is told once: a list that could not
+    // be read is not read again.
+    if (read) read = single_tab->load_statuses(true);
     return read;
 }
 

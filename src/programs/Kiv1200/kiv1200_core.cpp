@@ -160,10 +160,31 @@ db::Outcome write_statuses(db::Connection& c, const QString& stdid, const QList<
     return o;
 }
 
-// The school row's counter follows the last identifier issued.
+// Where an identifier stands in the order the counter issues them: its year's two
+// digits, then its serial.
+qint64 issue_place(const QString& yr1, const QString& yr, const QString& serial) {
+    return qint64(leading(yr1 + yr)) * 10000 + leading(serial);
+}
+
+// The school row's counter follows the last identifier issued. It is read in the
+// write's transaction and only moves forward: an identifier issued before another
+// program advanced the counter leaves that program's counter as it stands.
 db::Outcome write_counter(db::Connection& c, const IssuedId& id) {
-    return db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
-                    {id.stdid.left(1), id.stdid.mid(1, 4), id.yr1});
+    return db::in_transaction(c, [&] {
+        const auto school = db::read_rows(c, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"));
+        if (!school) return school.outcome();
+        if (school->isEmpty()) return db::Outcome{};
+        const QVariantList& now = school->first();
+        const QString yr = db::text(now.value(0)), serial = db::text(now.value(1));
+        // A counter with no identifier issued yet (as select_number reads it) stands before any.
+        if (!yr.isEmpty() && !serial.isEmpty() &&
+            issue_place(db::text(now.value(2)), yr, serial) >= issue_place(id.yr1, id.stdid.left(1), id.stdid.mid(1, 4)))
+            return db::Outcome{};
+        return db::exec(c,
+                        QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ? "
+                                       "WHERE StdYr IS ? AND StdMaxNum IS ? AND StdYr1 IS ?"),
+                        {id.stdid.left(1), id.stdid.mid(1, 4), id.yr1, now.value(0), now.value(1), now.value(2)});
+    });
 }
 
 }  // namespace
@@ -412,37 +433,81 @@ db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k) {
 
 namespace {
 
-// Sets the derived columns of found rows and stores them, all rows or none.
-db::Outcome write_back_derived(db::Connection& c, QList<QVariantList>& rows) {
-    if (rows.isEmpty()) return {};
+// Stores a column derived from each row read, only while the row still holds what it
+// was derived from (the statement's condition, bound by `bind`), counted: a row changed
+// or deleted since is named by `name` and nothing is stored. All rows or none.
+db::Guarded store_derived(db::Connection& c, const QList<QVariantList>& rows, const QString& sql,
+                          const std::function<void(db::Statement&, const QVariantList&)>& bind,
+                          const std::function<QString(const QVariantList&)>& name) {
+    if (rows.isEmpty()) return db::Guarded::unchanged();
+    Gather g;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        db::Statement update(c, sql);
+        for (const QVariantList& r : rows) {
+            bind(update, r);
+            const db::Outcome w = update.run();
+            if (!g.take(w)) return g.failure();
+            if (w.rows_affected < 1)
+                g.refuse(name(r));
+            else
+                g.wrote(w.rows_affected);
+        }
+        return g.end();
+    });
+    return g.result(o);
+}
+
+// What a read found, its derived columns stored in one transaction. When a row was
+// changed between the read and the store, it is read again inside the transaction,
+// where no other program writes: the rows shown are the ones the columns were derived from.
+db::Read<QList<QVariantList>> read_with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read,
+                                                const std::function<db::Guarded(QList<QVariantList>&)>& store) {
+    using Rows = db::Read<QList<QVariantList>>;
+    Rows found = read();
+    if (!found || found->isEmpty()) return found;
+    QList<QVariantList> rows = std::move(found).value();
+    const db::Outcome o = db::in_transaction(c, [&] {
+        db::Guarded stored = store(rows);
+        if (stored.refused()) {
+            Rows again = read();
+            if (!again) return again.outcome();
+            rows = std::move(again).value();
+            stored = store(rows);
+        }
+        if (stored.failed()) return stored.outcome;
+        return stored.refused() ? db::failed(QStringLiteral("資料在查詢後已被其他程式異動")) : db::Outcome{};
+    });
+    if (!o) return Rows::failed(o);
+    return rows;
+}
+
+// Found rows with their derived columns stored; a failed store is the read's failure.
+db::Read<QList<QVariantList>> with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read) {
+    return read_with_derived(c, read, [&c](QList<QVariantList>& rows) { return write_back_derived(c, rows); });
+}
+
+}  // namespace
+
+db::Guarded write_back_derived(db::Connection& c, QList<QVariantList>& rows) {
     for (QVariantList& r : rows) {
         r[kCheckGiro] = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
         r[kStrGrade] = text::grade_text(int(db::number(r.at(kGrade))));
     }
-    return db::in_transaction(c, [&] {
-        db::Outcome w;
-        db::Statement update(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?"));
-        for (const QVariantList& r : rows)
-            if (!(w = update.bind(1, r.at(kCheckGiro)).bind(2, r.at(kStrGrade)).bind(3, r.at(kStdID)).run())) return w;
-        return w;
-    });
+    return store_derived(
+        c, rows,
+        QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? "
+                       "WHERE StdID = ? AND DelMark = 0 AND Giro IS ? AND Grade IS ?"),
+        [](db::Statement& u, const QVariantList& r) {
+            u.bind(1, r.at(kCheckGiro)).bind(2, r.at(kStrGrade)).bind(3, r.at(kStdID)).bind(4, r.at(kGiro)).bind(5, r.at(kGrade));
+        },
+        [](const QVariantList& r) {
+            return student_label(r.value(kGrade), r.value(kClsID), r.value(kSeatNo), r.value(kStdName));
+        });
 }
 
-}  // namespace
-
-namespace {
-
-// Found rows with their derived columns stored; a failed store is the read's failure.
-db::Read<QList<QVariantList>> with_derived(db::Connection& c, db::Read<QList<QVariantList>> found) {
-    if (!found) return found;
-    QList<QVariantList> rows = std::move(found).value();
-    if (const db::Outcome o = write_back_derived(c, rows); !o) return db::Read<QList<QVariantList>>::failed(o);
-    return rows;
+db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k) {
+    return with_derived(c, [&] { return query(c, k); });
 }
-
-}  // namespace
-
-db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k) { return with_derived(c, query(c, k)); }
 
 db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows) {
     static const QStringList writable = db::listed_names(kQueryTable);
@@ -496,25 +561,30 @@ db::Guarded delete_students(db::Connection& c, const QStringList& ids, const QSt
 
 // ---- the class batch tab
 
+db::Guarded write_back_counter_mark(db::Connection& c, QList<QVariantList>& rows) {
+    for (QVariantList& r : rows) r[bCheckGiro] = db::number(r.at(bGiro)) != 0 ? QStringLiteral("V") : QString();
+    return store_derived(
+        c, rows, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ? WHERE StdID = ? AND DelMark = 0 AND Giro IS ?"),
+        [](db::Statement& u, const QVariantList& r) { u.bind(1, r.at(bCheckGiro)).bind(2, r.at(bStdID)).bind(3, r.at(bGiro)); },
+        [](const QVariantList& r) {
+            return student_label(r.value(bGrade), r.value(bClsID), r.value(bSeatNo), r.value(bStdName));
+        });
+}
+
 db::Read<QList<QVariantList>> load_class(db::Connection& c, int grade, int cls, bool write_back) {
-    auto found = db::read_rows(c,
-                               QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
-                                              "ORDER BY Grade, ClsID, SeatNo")
-                                   .arg(batch_select()),
-                               {grade, cls});
+    const auto read = [&] {
+        return db::read_rows(c,
+                             QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
+                                            "ORDER BY Grade, ClsID, SeatNo")
+                                 .arg(batch_select()),
+                             {grade, cls});
+    };
+    if (write_back)
+        return read_with_derived(c, read, [&c](QList<QVariantList>& rows) { return write_back_counter_mark(c, rows); });
+    auto found = read();
     if (!found) return found;
     QList<QVariantList> rows = std::move(found).value();
     for (QVariantList& r : rows) r[bCheckGiro] = db::number(r.at(bGiro)) != 0 ? QStringLiteral("V") : QString();
-    if (write_back && !rows.isEmpty()) {
-        const db::Outcome o = db::in_transaction(c, [&] {
-            db::Outcome w;
-            db::Statement update(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ? WHERE StdID = ?"));
-            for (const QVariantList& r : rows)
-                if (!(w = update.bind(1, r.at(bCheckGiro)).bind(2, r.at(bStdID)).run())) return w;
-            return w;
-        });
-        if (!o) return db::Read<QList<QVariantList>>::failed(o);
-    }
     return rows;
 }
 
@@ -752,7 +822,7 @@ db::Read<QList<QVariantList>> search_duplicates(db::Connection& c, DuplicateKind
                             "(SELECT %2 FROM KIV7_Student WHERE DelMark = 0 AND %3 GROUP BY %2 HAVING COUNT(*) > 1) "
                             "ORDER BY %4")
                             .arg(query_select(), QLatin1String(q.value), QLatin1String(q.takes_part), QLatin1String(q.order));
-    return with_derived(c, db::read_rows(c, sql));
+    return with_derived(c, [&] { return db::read_rows(c, sql); });
 }
 
 ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, const QDate& today) {

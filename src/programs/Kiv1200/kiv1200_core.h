@@ -199,8 +199,12 @@ static_assert(db::table_of_enum(kQueryTable, kQueryColumns),
 // Live students meeting the criteria, by grade, class and seat.
 db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k);
 // The search: the rows found, with Check_Giro and Str_Grade set and written back
-// for all of them in one transaction.
+// for all of them in one transaction (a row changed meanwhile is read again in it).
 db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k);
+// Sets Check_Giro and Str_Grade of query rows from their Giro and Grade and stores
+// them, each only while the student still holds the Giro and Grade read, counted:
+// one changed or deleted since is named and nothing is stored.
+db::Guarded write_back_derived(db::Connection& c, QList<QVariantList>& rows);
 
 // A changed query row: the row as the grid loaded it (the query table's columns)
 // and the columns to write with their values.
@@ -264,8 +268,13 @@ static_assert(std::size(kBatchTable) == kBatchColumns, "a batch column without i
 static_assert(db::in_order(kBatchTable), "the table's entries in the enum's order");
 
 // The live students of a class by seat, each Check_Giro set from its Giro and
-// (with `write_back`) written back for all of them in one transaction.
+// (with `write_back`) written back for all of them in one transaction (a row
+// changed meanwhile is read again in it).
 db::Read<QList<QVariantList>> load_class(db::Connection& c, int grade, int cls, bool write_back = true);
+// Sets Check_Giro of batch rows from their Giro and stores it, each only while the
+// student still holds the Giro read, counted: one changed or deleted since is named
+// and nothing is stored.
+db::Guarded write_back_counter_mark(db::Connection& c, QList<QVariantList>& rows);
 
 // The identifier a further new row of a batch takes after `id`: the next serial,
 // rolling over into the next year digit after 9999 (the tens digit follows), and

@@ -188,16 +188,19 @@ void SingleTab::fill_statuses(const QList<Status>& list, bool let_events_run) {
     Lst_status->clear();
     st_.status_list.clear();
     for (const Status& s : list) {
-        auto* item = new QListWidgetItem(s.name, Lst_status);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        {
+            const QScopedValueRollback<bool> filling(st_.loading, true);  // an entry put in is no tick of the clerk's
+            auto* item = new QListWidgetItem(s.name, Lst_status);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
         st_.status_list << s.id;
         if (let_events_run) QApplication::processEvents();
     }
 }
 
 void SingleTab::empty_single_fields() {
-    st_.loading = true;
+    const QScopedValueRollback<bool> emptying(st_.loading, true);
     for (QComboBox* c :
          {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_StdSex)}) {
         c->setCurrentIndex(-1);
@@ -210,7 +213,6 @@ void SingleTab::empty_single_fields() {
     Msk_OffNo->setText(QString());
     Msk_AcctNo->setText(QString());
     Msk_GiroNo->setText(QString());
-    st_.loading = false;
 }
 
 void SingleTab::track() {
@@ -357,28 +359,34 @@ void SingleTab::wire() {
     for (QLabel* l : {lbl_StdSex, lbl_StdNo, lbl_StdTel, lbl_StdAddr}) paint(l, kOptional);
 }
 
+// The name a list's choice shows, put in by the program: no edit of the clerk's.
+void SingleTab::show_name(QLineEdit* field, const QString& name) {
+    const QScopedValueRollback<bool> filling(st_.loading, true);
+    field->setText(name);
+}
+
 void SingleTab::grade_lost_focus() {
     const QString g = CBO_Grade->currentText();
-    Txt_Grade_name->clear();
+    show_name(Txt_Grade_name, QString());
     if (g.isEmpty()) return;
     db::Connection con;
     const auto name = read_grade_name(con, text::grade_num(g));
     if (!name) return frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
     grade_read_ = *name;
-    Txt_Grade_name->setText(name->text());
+    show_name(Txt_Grade_name, name->text());
     QApplication::processEvents();
 }
 
 void SingleTab::class_lost_focus() {
     const QString c = CBO_ClsID->currentText();
     const QString g = CBO_Grade->currentText();
-    Txt_Clsid_name->clear();
+    show_name(Txt_Clsid_name, QString());
     if (c.isEmpty() || g.isEmpty()) return;
     db::Connection con;
     const auto name = read_class_name(con, text::grade_num(g), leading(c));
     if (!name) return frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
     class_read_ = *name;
-    Txt_Clsid_name->setText(name->text());
+    show_name(Txt_Clsid_name, name->text());
     QApplication::processEvents();
 }
 

@@ -68,6 +68,7 @@ private:
     void track();  // nothing unsaved becomes the fields' change
     void grade_lost_focus();
     void class_lost_focus();
+    void show_name(QLineEdit* field, const QString& name);
     void giro_click();
     void giro_validate();
     void deposit_rule();

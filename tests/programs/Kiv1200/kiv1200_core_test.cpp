@@ -307,3 +307,135 @@ TEST_F(Kiv1200Core, LoadingAClassWritesTheCounterMarkBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// What another program writes between a read of class 3-5 and the store of its derived columns.
+struct Meanwhile {
+    const char* what;
+    const char* change;  // on 30001 (3-5-1 甲), through the fixture's own connection
+    bool query_stored;   // the search's Check_Giro and Str_Grade still stand on what was read
+    bool batch_stored;   // the batch tab's Check_Giro still stands on what was read
+};
+const Meanwhile kMeanwhile[] = {
+    {"her payment way", "update KIV7_Student set Giro = 1 where StdID = '30001'", false, false},
+    {"her grade", "update KIV7_Student set Grade = 13 where StdID = '30001'", false, true},
+    {"her deletion", "update KIV7_Student set DelMark = 1 where StdID = '30001'", false, false},
+    {"her telephone", "update KIV7_Student set StdTel = 'x' where StdID = '30001'", true, true},
+};
+
+}  // namespace
+
+// The columns a read derives are stored over the values they came from: a student
+// whose Giro or Grade another program changed since keeps what that program left,
+// and the whole store is refused, naming her; a change of another field stores it.
+// A search or a class loaded afterwards stores what the student holds then.
+TEST_F(Kiv1200Core, DerivedColumnsAreStoredOnlyOverTheValuesTheyCameFrom) {
+    db::Connection con;
+    for (const bool batch : {false, true})
+        for (const Meanwhile& m : kMeanwhile) {
+            const std::string what = std::string(batch ? "batch: " : "query: ") + m.what;
+            sql("delete from KIV7_Student");
+            // Both marked as counter payers though neither is: a store clears the marks.
+            for (int seat : {1, 2})
+                test::seed_student({.id = QString("3000%1").arg(seat),
+                                    .grade = 3,
+                                    .cls = 5,
+                                    .seat = seat,
+                                    .name = seat == 1 ? "甲" : "乙",
+                                    .more = {{"Check_Giro", "V"}, {"Str_Grade", "?"}}});
+            auto read = batch ? load_class(con, 3, 5, false) : query(con, {.grade = "3", .cls = "5"});
+            ASSERT_TRUE(read.ok()) << what;
+            QList<QVariantList> listed = *read;
+            ASSERT_EQ(listed.size(), 2) << what;
+            sql(m.change);
+            const db::Guarded stored = batch ? write_back_counter_mark(con, listed) : write_back_derived(con, listed);
+            const bool kept = batch ? m.batch_stored : m.query_stored;
+            EXPECT_EQ(stored.wrote(), kept) << what;
+            EXPECT_EQ(stored.changed, kept ? QStringList{} : QStringList{"3-5-1 甲"}) << what;
+            const QString mark = kept ? "" : "V";
+            EXPECT_EQ(rows("select Check_Giro from KIV7_Student order by StdID"), (QList<QVariantList>{{mark}, {mark}})) << what;
+
+            const auto again = batch ? load_class(con, 3, 5) : search(con, {.cls = "5"});
+            ASSERT_TRUE(again.ok()) << what;
+            const int id = batch ? int(bStdID) : int(kStdID), shown = batch ? int(bCheckGiro) : int(kCheckGiro);
+            for (const QVariantList& r : *again) {
+                const auto now = rows("select Giro, Check_Giro from KIV7_Student where StdID = ?", {r[id]});
+                EXPECT_EQ(db::text(now[0][1]), db::number(now[0][0]) != 0 ? "V" : "") << what;
+                EXPECT_EQ(db::text(r[shown]), db::text(now[0][1])) << what;
+            }
+        }
+}
+
+// A save writes the counter of the identifier it was issued, read again in its
+// transaction: when another program issued further identifiers between the issue and
+// the save, its counter stands; otherwise the save moves the counter up to its own.
+TEST_F(Kiv1200Core, TheCounterOnlyMovesForwardOverWhatAnotherProgramIssued) {
+    db::Connection con;
+    app::clock::set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    struct Case {
+        const char* what;
+        bool batch;             // the batch tab's save of two rows, else the single entry's
+        QString meanwhile;      // the counter another program wrote after the issue; empty: none
+        QString counter_after;  // once saved
+    };
+    const QList<Case> cases = {
+        {"single, nobody else", false, "", "4,0005,2"},
+        {"single, another issued further", false, "4,0010,2", "4,0010,2"},
+        {"single, another issued in the next year", false, "5,0001,2", "5,0001,2"},
+        {"single, another's counter behind", false, "4,0003,2", "4,0005,2"},
+        {"batch, nobody else", true, "", "4,0006,2"},
+        {"batch, another issued further", true, "4,0010,2", "4,0010,2"},
+        {"batch, another's counter between its rows", true, "4,0005,2", "4,0006,2"},
+    };
+    for (const Case& c : cases) {
+        sql("delete from KIV7_Student");
+        counter("4", "0004", "2");
+        const auto issued = select_number(con);
+        ASSERT_TRUE(issued.ok() && issued->has_value()) << c.what;
+        ASSERT_EQ((*issued)->stdid, "40005") << c.what;
+        if (!c.meanwhile.isEmpty()) {
+            const QStringList v = c.meanwhile.split(',');
+            counter(v[0], v[1], v[2]);
+        }
+        if (c.batch) {
+            BatchSave save;
+            save.first = **issued;
+            save.grade = 3;
+            save.cls = 5;
+            save.rows = {batch_row(1, "甲"), batch_row(2, "乙")};
+            ASSERT_TRUE(exe_insert_grid(con, save).out) << c.what;
+        } else {
+            Student s = batch_row(1, "甲");
+            s.stdid = (*issued)->stdid;
+            ASSERT_TRUE(exe_insert(con, s, (*issued)->yr1, {}).wrote()) << c.what;
+        }
+        EXPECT_EQ(rows("select min(StdID) from KIV7_Student")[0][0], "40005") << c.what;
+        EXPECT_EQ(counter_now(), c.counter_after) << c.what;
+    }
+}
+
+// A new student's identities go in with her own row only: when another program stored
+// a student under the same identifier between the issue and the save, the save fails
+// on the identifier and that student's identities stay as that program stored them.
+TEST_F(Kiv1200Core, ANewStudentsIdentitiesGoInOnlyWithHerOwnRow) {
+    db::Connection con;
+    app::clock::set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    sql("insert into KIV3_Status (StsID, StsName) values (1,'原住民'),(2,'低收入戶')");
+    counter("4", "0004", "2");
+    Student s = batch_row(1, "甲");
+    s.stdid = select_number(con).value()->stdid;
+    ASSERT_EQ(s.stdid, "40005");
+    test::seed_student({.id = "40005", .grade = 4, .cls = 1, .seat = 3, .name = "林美華"});
+    sql("insert into KIV14_StuStas (StdID, StsID) values ('40005', 2)");
+    counter("4", "0005", "2");
+    EXPECT_FALSE(exe_insert(con, s, "2", {"", "", {1}}));
+    EXPECT_EQ(rows("select StdName from KIV7_Student"), (QList<QVariantList>{{"林美華"}}));
+    EXPECT_EQ(rows("select StsID from KIV14_StuStas where StdID = '40005'"), (QList<QVariantList>{{2}}));
+    EXPECT_EQ(counter_now(), "4,0005,2");
+    // Issued again, she goes in under the next identifier with her own identities.
+    s.stdid = select_number(con).value()->stdid;
+    ASSERT_EQ(s.stdid, "40006");
+    ASSERT_TRUE(exe_insert(con, s, "2", {"", "", {1}}).wrote());
+    EXPECT_EQ(rows("select StdID, StsID from KIV14_StuStas order by 1"), (QList<QVariantList>{{"40005", 2}, {"40006", 1}}));
+}

@@ -18,12 +18,14 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <functional>
 
 // Readable failures: texts and values as they are.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -866,4 +868,71 @@ TEST_F(Kiv1200, TabIntoTheDepositKindLandsOnTheCheckedOne) {
     test::key(s->Msk_GiroNo, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), s->OPT_Deposit_G);
     EXPECT_TRUE(s->OPT_Deposit_G->isChecked());
+}
+
+namespace {
+
+// Keys pressed on the single-entry tab right after Alt+X, while its identity list
+// is being loaded again (the list lets pending events run after each entry).
+void post_key(QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+}
+
+}  // namespace
+
+// What the clear empties or puts in (the names, the identity list's entries) and the
+// names the grade and class lists show are no edit of the clerk's: the next Ctrl+Tab
+// goes through, even when it is pressed while the clear still loads the list. A key
+// the clerk types meanwhile stays an edit.
+TEST_F(Kiv1200, AClearLeavesNothingEditedThoughKeysComeWhileItLoads) {
+    for (int i = 3; i <= 40; ++i) test::seed_status(i, QStringLiteral("身分%1").arg(i));
+    sql("update KIV15_Grade set Grade_name = '三年級' where Grade = 3");
+    sql("insert into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 2, '忠班')");
+    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15});
+    start();
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // on the single-entry tab, before Alt+X
+        bool typed;                    // a letter typed into the name while the list loads
+    };
+    const QList<Case> cases = {
+        {"nothing typed", [] {}, false},
+        {"the grade's and class's names shown",
+         [this] {
+             enter("CBO_Grade", "3");
+             enter("CBO_ClsID", "2");
+             ASSERT_EQ(w_->single_tab->Txt_Clsid_name->text(), "忠班");
+         },
+         false},
+        {"a student loaded from the query grid",
+         [this] {
+             query_all();
+             test::double_click_cell(grid(), 0, kStdName);
+             ASSERT_EQ(w_->single_tab->Txt_StdName->text(), "王小明");
+         },
+         false},
+        {"a letter typed while the list loads", [] {}, true},
+    };
+    for (const Case& c : cases) {
+        show_tab(0);
+        w_->clear_Text();
+        test::focus(w_->single_tab->Txt_StdName);
+        c.before();
+        ASSERT_EQ(w_->SST_Single->currentIndex(), 0) << c.what;
+        QWidget* at = QApplication::focusWidget();
+        if (c.typed) post_key(w_->single_tab->Txt_StdName, Qt::Key_A, Qt::NoModifier, "a");
+        post_key(at, Qt::Key_Tab, Qt::ControlModifier);
+        const QStringList shown = alt(Qt::Key_X);
+        EXPECT_EQ(w_->state().edit_state, c.typed ? EditState::Fields : EditState::None) << c.what;
+        if (c.typed) {
+            EXPECT_EQ(w_->single_tab->Txt_StdName->text(), "A") << c.what;
+            EXPECT_EQ(w_->SST_Single->currentIndex(), 0) << c.what;
+            EXPECT_EQ(shown, QStringList{"資 料 已 修 改 , 必 須 確 認 才 能 換 頁 夾, 或 按 清 除 取 消 修 改"}) << c.what;
+        } else {
+            EXPECT_EQ(w_->single_tab->Txt_Clsid_name->text(), "") << c.what;
+            EXPECT_EQ(w_->SST_Single->currentIndex(), 1) << c.what;
+            EXPECT_EQ(shown, QStringList{}) << c.what;
+        }
+    }
 }
