@@ -241,7 +241,7 @@ void seat_2320_once(benchmark::State& state, int round) {
         for (int i = 0; i < rows.size() && w; ++i)
             w = db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET ItemAmt = ? WHERE rowid = ?"),
                          {*save[i].amount, rows[i][p2320::kRowKey]});
-        return w;
+        return db::Guarded::of(w);
     };
     start = std::chrono::steady_clock::now();
     const p2320::SaveResult r = p2320::save(day, save, QStringLiteral("58203"), write);

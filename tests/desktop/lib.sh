@@ -158,7 +158,8 @@ clipboard() {
   poll 5 clipboard_holds "$1"$'\r' || fail "the clipboard did not take '$1'"
 }
 
-sql() { sqlite3 -batch -noheader "$ROOT/mdb/KIV.mdb" "$1"; }
+# Another program writing: it waits for a file a program holds, as the programs themselves wait.
+sql() { sqlite3 -batch -noheader -cmd ".timeout 5000" "$ROOT/mdb/KIV.mdb" "$1"; }
 expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
 
 # A supervisor with a loose password rule, stored as an old plain password (hashed at his first login).

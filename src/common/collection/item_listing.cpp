@@ -336,7 +336,7 @@ SaveResult run(db::Connection& c, const QDate& day, const Listed& listed, const 
     const db::Outcome o = db::in_transaction(c, [&] {
         const auto stopped = [&](const SaveResult& r) {
             stop = r;
-            return db::failed(QStringLiteral("save stopped"));  // rolls back; never shown
+            return db::roll_back();
         };
         QList<SaveRow> rows, gone;
         db::Outcome got = read(c, &rows, &gone);
@@ -360,7 +360,9 @@ SaveResult run(db::Connection& c, const QDate& day, const Listed& listed, const 
         // Nothing of a save goes in while any listed payment has changed.
         if (!walk.changed_rows().isEmpty()) return stopped({app::Ending::changed_since_listed(row_names(walk.changed_rows()))});
         // The items go in the same transaction as the payments they total.
-        return write_items ? write_items(c) : db::Outcome{};
+        const db::Guarded items = write_items ? write_items(c) : db::Guarded::unchanged();
+        if (items.refused()) return stopped({app::Ending::changed_since_listed(items.changed)});
+        return items.outcome;
     });
     if (stop) return *stop;
     if (!o) return refused(app::outcome_words(o));

@@ -6,6 +6,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/listed_columns.h"
 #include "db/read.h"
 
@@ -185,7 +186,7 @@ struct [[nodiscard]] SaveResult {
 QString payment_key(const QString& std_id, qint64 group);
 
 // Writes the grid's changed item amounts on the save's connection.
-using WriteItems = std::function<db::Outcome(db::Connection&)>;
+using WriteItems = std::function<db::Guarded(db::Connection&)>;
 
 // What a program does with each payment of the walk.
 class PaymentRule {

@@ -7,17 +7,25 @@
 
 namespace kiv::collection {
 
+// How a refusal names an owner (its rows changed since the lists were read) and
+// each row it keeps (its item or the owner deleted since).
+struct OwnerNames {
+    QString owner_name;
+    QStringList row_names;
+};
+
 struct OwnerItems {
     QString table;         // the owner's item rows (KIV5_StsItem, KIV16_Group_Item)
     QString owner_table;   // where the owner is kept (KIV3_Status, KIV6_Group)
     QString owner_column;  // its key, in both tables
     qint64 owner = 0;
+    OwnerNames names;
 };
 
 // The owner's rows become `rows` (each with its ItemID) while they still read as
 // `listed` through `read`; a row whose item or owner was deleted since is refused.
-db::OwnedWrite replace_items(db::Connection& c, const OwnerItems& of, const QList<QVariantList>& listed,
-                             const std::function<db::Read<QList<QVariantList>>(db::Connection&)>& read,
-                             const QList<QVariantMap>& rows);
+db::Guarded replace_items(db::Connection& c, const OwnerItems& of, const QList<QVariantList>& listed,
+                          const std::function<db::Read<QList<QVariantList>>(db::Connection&)>& read,
+                          const QList<QVariantMap>& rows);
 
 }  // namespace kiv::collection

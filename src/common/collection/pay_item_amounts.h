@@ -8,7 +8,8 @@
 namespace kiv::collection {
 
 // Each amount goes in over the amount listed, by the item row's rowid; an item row
-// changed or gone since the listing fails the write, so the save rolls back whole.
-db::Outcome write_item_amounts(db::Connection& c, const db::ListedEdits& edits);
+// changed or gone since the listing refuses the write (the box names no row), so
+// the save rolls back whole.
+db::Guarded write_item_amounts(db::Connection& c, const db::ListedEdits& edits);
 
 }  // namespace kiv::collection

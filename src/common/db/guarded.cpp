@@ -28,6 +28,8 @@ Guarded Guarded::failed(const Outcome& o) {
     return g;
 }
 
+Guarded Guarded::of(const Outcome& o) { return o ? written(o.rows_affected) : failed(o); }
+
 Outcome roll_back() {
     Outcome o;
     o.ok = false;

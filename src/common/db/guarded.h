@@ -24,6 +24,8 @@ struct [[nodiscard]] Guarded {
     static Guarded unchanged();
     static Guarded refused(const QStringList& changed);
     static Guarded failed(const Outcome& o);
+    // A step that guards nothing itself (its rows are the run's own): written, or failed.
+    static Guarded of(const Outcome& o);
 
     bool wrote() const { return end == End::Written; }
     bool refused() const { return end == End::Refused; }

@@ -18,9 +18,20 @@ bool same(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
+// The rows a write found changed, as "code name" (the edits' `name_column` among the written columns).
+QStringList named(const QList<ListedEdits::Row>& rows, const ListedEdits& edits) {
+    const qsizetype name = edits.name_column.isEmpty() ? -1 : edits.columns.indexOf(edits.name_column);
+    QStringList out;
+    for (const ListedEdits::Row& r : rows) {
+        const QString n = name >= 0 ? text(r.listed.value(name)) : QString();
+        out << (n.isEmpty() ? text(r.key) : text(r.key) + QLatin1Char(' ') + n);
+    }
+    return out;
+}
+
 }  // namespace
 
-ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits& e, const QString& in_use) {
+Guarded write_listed(Connection& c, const QString& table, const ListedEdits& e, const QString& in_use) {
     const QString unused = in_use.isEmpty() ? QString() : QStringLiteral(" AND NOT (%1)").arg(in_use);
     const QString key_is = e.key_column + QStringLiteral("=?");
     const QString matches = e.columns.isEmpty() ? QString() : QStringLiteral(" AND ") + listed_condition(e.columns);
@@ -35,9 +46,8 @@ ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits&
     const QString ins = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(table, e.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 
-    ListedWrite w;
-    bool stale = false;
-    w.outcome = in_transaction(c, [&] {
+    QList<ListedEdits::Row> changed;
+    const Outcome written = in_transaction(c, [&] {
         // Each statement is parsed once for the write, its values bound row by row:
         // a whole listing's amounts are tens of thousands of rows.
         std::optional<Statement> deletion, update, recoding, insertion;
@@ -52,7 +62,7 @@ ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits&
             st.bind(at++, row.key);
             for (const QVariant& v : row.listed) st.bind(at++, v);
             if (!(o = st.run())) return false;
-            if (o.rows_affected != 1) w.changed << row;
+            if (o.rows_affected != 1) changed << row;
             return true;
         };
         for (const ListedEdits::Row& r : e.deleted)
@@ -65,12 +75,7 @@ ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits&
             if (!counted(st, r.now, r)) return o;
         }
         // Nothing goes in over a row that changed since the listing.
-        if (!w.changed.isEmpty()) {
-            stale = true;
-            Outcome refused;
-            refused.ok = false;
-            return refused;
-        }
+        if (!changed.isEmpty()) return roll_back();
         for (const QVariantList& r : e.inserted) {
             Statement& st = statement(insertion, ins);
             int at = 1;
@@ -79,16 +84,15 @@ ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits&
         }
         return o;
     });
-    // A failure of the engine is told as such; a stale row rolled back a write that went through.
-    if (stale)
-        w.outcome = Outcome{};
-    else
-        w.changed.clear();
-    return w;
+    // A stale row rolled back a write that went through; a failure of the engine is told as such.
+    if (!changed.isEmpty()) return Guarded::refused(named(changed, e));
+    if (!written) return Guarded::failed(written);
+    const qsizetype rows = e.deleted.size() + e.updated.size() + e.inserted.size();
+    return rows > 0 ? Guarded::written(int(rows)) : Guarded::unchanged();
 }
 
-ListedWrite write_listed_marked(Connection& c, const QString& table, const ListedEdits& e, const QString& mark,
-                                const QString& in_use) {
+Guarded write_listed_marked(Connection& c, const QString& table, const ListedEdits& e, const QString& mark,
+                            const QString& in_use) {
     const qsizetype m = e.columns.indexOf(mark);
     if (m < 0) return write_listed(c, table, e, in_use);
     const auto without = [m](QVariantList v) {
@@ -105,6 +109,7 @@ ListedWrite write_listed_marked(Connection& c, const QString& table, const Liste
     guarded.columns = e.columns;
     guarded.columns.removeAt(m);
     guarded.key_column = e.key_column;
+    guarded.name_column = e.name_column;
     // The marks to set, each on the row as it stands after the guarded write.
     QList<QPair<QVariantList, QVariant>> marks;
     for (const ListedEdits::Row& r : e.deleted) guarded.deleted.append({r.key, without(r.listed), {}});
@@ -121,15 +126,10 @@ ListedWrite write_listed_marked(Connection& c, const QString& table, const Liste
     for (const QString& col : guarded.columns) where << col + QStringLiteral(" IS ?");
     const QString set_mark = QStringLiteral("UPDATE %1 SET %2=? WHERE %3").arg(table, mark, where.join(QStringLiteral(" AND ")));
 
-    ListedWrite w;
+    Guarded w;
     const Outcome o = in_transaction(c, [&] {
         w = write_listed(c, table, guarded, in_use);
-        if (!w) {
-            if (!w.outcome.ok) return w.outcome;
-            Outcome refused;
-            refused.ok = false;
-            return refused;
-        }
+        if (!w) return w.failed() ? w.outcome : roll_back();
         for (const auto& [row, value] : marks) {
             QVariantList params{value};
             params << row;
@@ -138,32 +138,10 @@ ListedWrite write_listed_marked(Connection& c, const QString& table, const Liste
         }
         return Outcome{};
     });
-    if (!w.changed.isEmpty()) {
-        // Named as the caller listed them, mark and all.
-        QList<ListedEdits::Row> listed;
-        for (const ListedEdits::Row& gone : w.changed) {
-            const ListedEdits::Row* found = &gone;
-            for (const QList<ListedEdits::Row>* rows : {&e.deleted, &e.updated})
-                for (const ListedEdits::Row& r : *rows)
-                    if (same(r.key, gone.key) && same_values(without(r.listed), gone.listed)) found = &r;
-            listed.append(*found);
-        }
-        w.changed = listed;
-        w.outcome = Outcome{};
-        return w;
-    }
-    if (w.outcome.ok && !o.ok) w.outcome = o;
+    // Named by their keys and names, which the mark is not among.
+    if (!w) return w;
+    if (!o) return Guarded::failed(o);
     return w;
-}
-
-QStringList changed_codes(const QList<ListedEdits::Row>& rows, const ListedEdits& edits, const QString& name_column) {
-    const qsizetype name = edits.columns.indexOf(name_column);
-    QStringList out;
-    for (const ListedEdits::Row& r : rows) {
-        const QString n = name >= 0 ? text(r.listed.value(name)) : QString();
-        out << (n.isEmpty() ? text(r.key) : text(r.key) + QLatin1Char(' ') + n);
-    }
-    return out;
 }
 
 namespace {
@@ -180,17 +158,14 @@ bool same_rows(const QList<QVariantList>& a, const QList<QVariantList>& b) {
 
 }  // namespace
 
-OwnedWrite replace_owned(Connection& c, const OwnedRows& o) {
-    OwnedWrite w;
-    bool refused = false;
-    w.outcome = in_transaction(c, [&] {
+Guarded replace_owned(Connection& c, const OwnedRows& o) {
+    QStringList changed;
+    const Outcome written = in_transaction(c, [&] {
         const Read<QList<QVariantList>> now = o.read(c);
         if (!now) return now.outcome();
-        Outcome fail;
-        fail.ok = false;
         if (!same_rows(now.value(), o.listed)) {
-            w.stale = refused = true;
-            return fail;
+            changed << o.owner_name;
+            return roll_back();
         }
         Outcome done = exec(c, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(o.table, o.owner_column), {o.owner});
         for (int r = 0; done && r < o.rows.size(); ++r) {
@@ -209,19 +184,14 @@ OwnedWrite replace_owned(Connection& c, const OwnedRows& o) {
                 sql += QStringLiteral(" WHERE ") + o.insert_guard;
                 params << o.guard_params(v);
             }
-            if ((done = exec(c, sql, params)) && done.rows_affected != 1) w.refused << r;
+            if ((done = exec(c, sql, params)) && done.rows_affected != 1) changed << o.row_names.value(r);
         }
-        if (done && !w.refused.isEmpty()) {
-            refused = true;
-            return fail;
-        }
+        if (done && !changed.isEmpty()) return roll_back();
         return done;
     });
-    if (refused)
-        w.outcome = Outcome{};
-    else
-        w.refused.clear();
-    return w;
+    if (!changed.isEmpty()) return Guarded::refused(changed);
+    if (!written) return Guarded::failed(written);
+    return Guarded::written(int(o.rows.size()));
 }
 
 }  // namespace kiv::db

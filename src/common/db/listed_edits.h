@@ -5,6 +5,7 @@
 // since the listing is found, not overwritten.
 
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/read.h"
 
 #include <QList>
@@ -19,6 +20,7 @@ namespace kiv::db {
 struct ListedEdits {
     QStringList columns;  // the written columns, in the order of every row's values
     QString key_column;   // the table's key; its listed value names the row in updates and deletions
+    QString name_column;  // among the columns: names a changed row beside its key ("code name") in a refusal
     struct Row {
         QVariant key;         // as listed
         QVariantList listed;  // the written columns as listed
@@ -29,30 +31,20 @@ struct ListedEdits {
     QList<QVariantList> inserted;  // the written columns of new rows
 };
 
-struct [[nodiscard]] ListedWrite {
-    Outcome outcome;
-    // The listed rows (deleted or updated) that no longer matched: nothing was written.
-    QList<ListedEdits::Row> changed;
-    explicit operator bool() const { return outcome.ok && changed.isEmpty(); }
-};
-
 // Writes the edits to `table` in one transaction: deletions, updates, inserts,
 // each counted. A deletion also needs `in_use` to be false (a condition on the
 // row, naming the table, e.g. "exists (select 1 from T t where t.ID = KIV3_Status.ID)");
 // so does an update that changes the key. Any row that no longer matches rolls
-// the whole write back and is named in `changed`.
-ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits& edits, const QString& in_use = {});
+// the whole write back and is named (`name_column`) in the refusal.
+Guarded write_listed(Connection& c, const QString& table, const ListedEdits& edits, const QString& in_use = {});
 
 // write_listed for a code table whose `mark` column (Can_del) is a copy of its
 // in-use mark that every window recomputes when it opens: the mark is no listed
 // value, so it is in no row's condition and a mark another window stored since
 // refuses nothing. A row whose only change is its mark gets it while its other
 // columns stand as listed; a row changed since keeps the mark it has.
-ListedWrite write_listed_marked(Connection& c, const QString& table, const ListedEdits& edits, const QString& mark,
-                                const QString& in_use = {});
-
-// The codes of rows a write found changed, as "code name" (`name_column` among the written columns).
-QStringList changed_codes(const QList<ListedEdits::Row>& rows, const ListedEdits& edits, const QString& name_column);
+Guarded write_listed_marked(Connection& c, const QString& table, const ListedEdits& edits, const QString& mark,
+                            const QString& in_use = {});
 
 // An owner's rows (a fee group's items, an identity's adjusted items) replaced as
 // a whole, over what the lists showed: the owner's rows are read again in the
@@ -67,13 +59,11 @@ struct OwnedRows {
     QList<QVariantMap> rows;                                     // the table's values of each row the owner keeps
     QString insert_guard;
     std::function<QVariantList(const QVariantMap& row)> guard_params;
+    // How a refusal names the owner (its rows no longer as listed) and each row of
+    // `rows` (its guard failed, e.g. an item deleted since).
+    QString owner_name;
+    QStringList row_names;
 };
-struct [[nodiscard]] OwnedWrite {
-    Outcome outcome;
-    bool stale = false;  // the owner's rows are no longer as listed
-    QList<int> refused;  // rows whose guard failed (e.g. an item deleted since)
-    explicit operator bool() const { return outcome.ok && !stale && refused.isEmpty(); }
-};
-OwnedWrite replace_owned(Connection& c, const OwnedRows& o);
+Guarded replace_owned(Connection& c, const OwnedRows& o);
 
 }  // namespace kiv::db

@@ -317,14 +317,10 @@ db::ListedEdits GridModel::edits() const {
     return e;
 }
 
-db::ListedWrite GridModel::save(const QString& table, const std::function<db::ListedWrite(const db::ListedEdits&)>& write) {
+db::Guarded GridModel::save(const QString& table, const std::function<db::Guarded(const db::ListedEdits&)>& write) {
     failed_row_ = failed_column_ = -1;
-    db::ListedWrite w;
-    if (const db::Outcome refused = check_fit(table); !refused) {
-        w.outcome = refused;
-        return w;
-    }
-    w = write(edits());
+    if (const db::Outcome refused = check_fit(table); !refused) return db::Guarded::failed(refused);
+    const db::Guarded w = write(edits());
     if (w) accept_all();
     return w;
 }

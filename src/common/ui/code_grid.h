@@ -119,7 +119,7 @@ public:
     // A save through the core that owns `table`: refuses a cell that cannot be
     // stored (failed_row), then hands `write` the edits. When it wrote, the changes
     // are no longer pending; otherwise all stays pending.
-    db::ListedWrite save(const QString& table, const std::function<db::ListedWrite(const db::ListedEdits&)>& write);
+    db::Guarded save(const QString& table, const std::function<db::Guarded(const db::ListedEdits&)>& write);
     // The rows as they stand become the loaded state (after the window wrote them itself).
     void accept_all();
     // The cell a save refused before writing (a text too long for its column, or

@@ -194,9 +194,9 @@ bool ListingTab::save(const ListingSave& save, QWidget* parent) const {
     // The grid's amounts go in the save's transaction, after the payments.
     const auto write = write_amounts;
     const app::Ending e = save(listing_rows(m, amount_column), [m, write](db::Connection& c) {
-        const db::Outcome o = write(c, m->edits());
-        if (o) m->accept_all();
-        return o;
+        const db::Guarded w = write(c, m->edits());
+        if (w) m->accept_all();
+        return w;
     });
     if (e.failed) {
         frame::show_ending(e, parent);

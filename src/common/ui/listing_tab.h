@@ -43,7 +43,7 @@ ListingTabTop build_listing_top(QWidget* page, const std::function<void(QWidget*
 // A program's save of the listed rows (the amounts as the cells read): `write`
 // stores the grid's amounts on the save's connection; a failed ending (silent
 // or with its box) when nothing was saved.
-using WriteGrid = std::function<db::Outcome(db::Connection&)>;
+using WriteGrid = std::function<db::Guarded(db::Connection&)>;
 using ListingSave = std::function<app::Ending(const QList<QVariantList>& rows, const WriteGrid& write)>;
 
 // The id of the entry a list's text names; nothing when it names none.
@@ -175,7 +175,7 @@ struct ListingTab {
     QList<QWidget*> totals_line;
     int amount_column = -1;  // the grid's amount, as the listing's column table places it
     // The core's write of the grid's amounts over those listed (set by the window).
-    db::Outcome (*write_amounts)(db::Connection&, const db::ListedEdits&) = nullptr;
+    db::Guarded (*write_amounts)(db::Connection&, const db::ListedEdits&) = nullptr;
 
     // The tab's controls on `page`, by the names every such window gives them.
     static ListingTab on(const QWidget* page, int amount_column);

@@ -134,15 +134,13 @@ bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_cod
         }
     }
     kiv::db::Connection c;
-    kiv::db::ListedEdits edits;
-    const kiv::db::ListedWrite w = m->save(table, [&](const kiv::db::ListedEdits& e) {
-        edits = e;
+    const kiv::db::Guarded w = m->save(table, [&](kiv::db::ListedEdits e) {
+        e.name_column = m->column(1).name;
         return save_codes(c, table, e);
     });
-    if (!w.changed.isEmpty()) {
+    if (w.refused()) {
         // Put in use or changed by another window since the listing: nothing was written.
-        kiv::frame::show_ending(
-            kiv::app::Ending::changed_since_listed(kiv::db::changed_codes(w.changed, edits, m->column(1).name)), this);
+        kiv::frame::show_ending(kiv::app::Ending::changed_since_listed(w.changed), this);
         return false;
     }
     const kiv::db::Outcome& o = w.outcome;

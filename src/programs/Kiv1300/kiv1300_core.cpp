@@ -38,13 +38,13 @@ Rows items_in_use(db::Connection& c) {
     return rows(c, QStringLiteral("select ItemID from KIV4_Item where ") + kItemInUse + QStringLiteral(" order by 1"));
 }
 
-db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::ListedEdits& edits) {
+db::Guarded save_codes(db::Connection& c, const QString& table, const db::ListedEdits& edits) {
     const bool groups = table.compare(QStringLiteral("KIV6_Group"), Qt::CaseInsensitive) == 0;
-    db::ListedWrite w;
+    db::Guarded w;
     const db::Outcome o = db::in_transaction(c, [&] {
         w = db::write_listed_marked(c, groups ? QStringLiteral("KIV6_Group") : QStringLiteral("KIV4_Item"), edits,
                                     QStringLiteral("Can_del"), groups ? kGroupInUse : kItemInUse);
-        if (!w) return w.outcome.ok ? db::roll_back() : w.outcome;
+        if (!w) return w.failed() ? w.outcome : db::roll_back();
         // A group's item list does not make a code in use, so a code deleted or
         // re-coded leaves its list rows: they go with it, or the next item or group
         // given the code would be in those lists at once.
@@ -53,7 +53,7 @@ db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::Li
                                   : QStringLiteral("delete from KIV16_Group_Item where not exists "
                                                    "(select 1 from KIV4_Item i where i.ItemID = KIV16_Group_Item.ItemID)"));
     });
-    if (w && !o) w.outcome = o;
+    if (w && !o) return db::Guarded::failed(o);
     return w;
 }
 

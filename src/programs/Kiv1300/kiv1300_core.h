@@ -29,7 +29,7 @@ Rows items_in_use(db::Connection& c);
 // or re-coded only while it is not in use as above, each row over its values as listed.
 // The fee groups' item lists (KIV16_Group_Item) lose the rows of a code that is gone,
 // in the same transaction.
-db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::ListedEdits& edits);
+db::Guarded save_codes(db::Connection& c, const QString& table, const db::ListedEdits& edits);
 
 // What the window shows first, read on one connection: both tables, the outcome
 // of each read (its codes in use included), and the codes in use.

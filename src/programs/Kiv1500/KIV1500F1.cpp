@@ -228,15 +228,13 @@ void KIV1500F1::save_status() {
     }
     Dgrd_Status->set_current(0, 0);
     kiv::db::Connection c;
-    kiv::db::ListedEdits edits;
-    const kiv::db::ListedWrite w = m->save(QStringLiteral("KIV3_Status"), [&](const kiv::db::ListedEdits& e) {
-        edits = e;
+    const kiv::db::Guarded w = m->save(QStringLiteral("KIV3_Status"), [&](kiv::db::ListedEdits e) {
+        e.name_column = QStringLiteral("StsName");
         return save_statuses(c, e);
     });
-    if (!w.changed.isEmpty()) {
+    if (w.refused()) {
         // Put in use or changed by another window since the listing: nothing was written.
-        kiv::frame::show_ending(
-            kiv::app::Ending::changed_since_listed(kiv::db::changed_codes(w.changed, edits, QStringLiteral("StsName"))), this);
+        kiv::frame::show_ending(kiv::app::Ending::changed_since_listed(w.changed), this);
         return;
     }
     const kiv::db::Outcome& o = w.outcome;
@@ -346,18 +344,17 @@ void KIV1500F1::save_adjustments() {
     }
     Dgrd_Stsitem->commit_edit();
     normalise_rows();
-    kiv::db::OwnedWrite w;
+    // Another window saved this identity, or an item went, since the lists were read: named so.
+    kiv::collection::OwnerNames names{shown_ + QLatin1Char(' ') + CBO_StsID->itemText(int(status_codes_.indexOf(shown_))), {}};
+    for (int r = 0; r < lists_->assigned().size(); ++r)
+        names.row_names << Dgrd_Stsitem->grid()->text(r, kItemID) + QLatin1Char(' ') + Dgrd_Stsitem->grid()->text(r, kItemName);
+    kiv::db::Guarded w;
     {
         kiv::db::Connection c;
-        w = kiv::p1500::save_adjustments(c, lists_->owner().toLongLong(), lists_->listed(), lists_->assigned());
+        w = kiv::p1500::save_adjustments(c, lists_->owner().toLongLong(), lists_->listed(), lists_->assigned(), names);
     }
-    if (w.stale || !w.refused.isEmpty()) {
-        // Another window saved this identity, or an item went, since the lists were read.
-        QStringList named;
-        if (w.stale) named << shown_ + QLatin1Char(' ') + CBO_StsID->itemText(int(status_codes_.indexOf(shown_)));
-        for (int r : w.refused)
-            named << Dgrd_Stsitem->grid()->text(r, kItemID) + QLatin1Char(' ') + Dgrd_Stsitem->grid()->text(r, kItemName);
-        kiv::frame::show_ending(kiv::app::Ending::changed_since_listed(named), this);
+    if (w.refused()) {
+        kiv::frame::show_ending(kiv::app::Ending::changed_since_listed(w.changed), this);
         return;
     }
     if (!w.outcome.ok) {

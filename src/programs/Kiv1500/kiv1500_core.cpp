@@ -37,7 +37,7 @@ Rows statuses_in_use(db::Connection& c) {
     return rows(c, QStringLiteral("select StsID from KIV3_Status where ") + kStatusInUse + QStringLiteral(" order by 1"));
 }
 
-db::ListedWrite save_statuses(db::Connection& c, const db::ListedEdits& edits) {
+db::Guarded save_statuses(db::Connection& c, const db::ListedEdits& edits) {
     return db::write_listed_marked(c, QStringLiteral("KIV3_Status"), edits, QStringLiteral("Can_del"), kStatusInUse);
 }
 
@@ -86,12 +86,12 @@ Rows adjusted_rows(db::Connection& c, qint64 status) {
     return a;
 }
 
-db::OwnedWrite save_adjustments(db::Connection& c, qint64 status, const QList<QVariantList>& listed,
-                                const QList<QVariantList>& rows) {
+db::Guarded save_adjustments(db::Connection& c, qint64 status, const QList<QVariantList>& listed, const QList<QVariantList>& rows,
+                             const collection::OwnerNames& names) {
     QList<QVariantMap> values;
     for (const QVariantList& r : rows) values << saved_values(r);
     return collection::replace_items(
-        c, {QStringLiteral("KIV5_StsItem"), QStringLiteral("KIV3_Status"), QStringLiteral("StsID"), status}, listed,
+        c, {QStringLiteral("KIV5_StsItem"), QStringLiteral("KIV3_Status"), QStringLiteral("StsID"), status, names}, listed,
         [status](db::Connection& con) { return adjusted_rows(con, status); }, values);
 }
 

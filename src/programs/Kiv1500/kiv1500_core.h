@@ -3,6 +3,7 @@
 // use, an identity's items with and without adjustments, the one-kind rule of
 // an adjustment row and the values a row is saved with. No widgets here.
 
+#include "collection/owner_items.h"
 #include "db/database.h"
 #include "db/listed_columns.h"
 #include "db/listed_edits.h"
@@ -57,7 +58,7 @@ QString check_status_row(const QString& code, const QString& name, bool* blank);
 // The categories' edits written: a category deleted or re-coded only while no
 // adjustment and no student names it, each row over its code and name as listed
 // (its in-use mark, which every window recomputes, is no listed value).
-db::ListedWrite save_statuses(db::Connection& c, const db::ListedEdits& edits);
+db::Guarded save_statuses(db::Connection& c, const db::ListedEdits& edits);
 
 // What a failed save of the categories says: the engine's refusals of a row (a
 // code twice, a name too long) all read as one failure.
@@ -77,9 +78,10 @@ db::Read<Adjustments> read_adjustments(db::Connection& c, qint64 status);
 Rows adjusted_rows(db::Connection& c, qint64 status);
 // An identity's adjusted items replaced by `rows` (columns as Adj), over the rows
 // `listed` (as adjusted_rows read them); an item or the identity deleted since
-// refuses its row.
-db::OwnedWrite save_adjustments(db::Connection& c, qint64 status, const QList<QVariantList>& listed,
-                                const QList<QVariantList>& rows);
+// refuses its row. A refusal names the identity as `names.owner_name` and each
+// row by `names.row_names`.
+db::Guarded save_adjustments(db::Connection& c, qint64 status, const QList<QVariantList>& listed, const QList<QVariantList>& rows,
+                             const collection::OwnerNames& names);
 
 // The one-kind rule of a row: a click or a change in `column` (kSubamt ... kTwoThirds)
 // keeps that adjustment and clears the others; the waived-entirely mark stands when

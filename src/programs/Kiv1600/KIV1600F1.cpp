@@ -300,17 +300,17 @@ void KIV1600F1::Timer2_Timer() {
 bool KIV1600F1::Kiv1500exe_update() {
     QList<QVariant> items;
     for (const QVariantList& r : item_lists_->assigned()) items << r.value(1);
-    kiv::db::OwnedWrite w;
+    // Another window saved this group, or an item went, since the lists were read: named so.
+    kiv::collection::OwnerNames names{CBO_GrpID4->currentText(), {}};
+    for (int r = 0; r < items.size(); ++r)
+        names.row_names << Dgrd_Stsitem->grid()->text(r, 1) + QLatin1Char(' ') + Dgrd_Stsitem->grid()->text(r, 2);
+    kiv::db::Guarded w;
     {
         kiv::db::Connection con;
-        w = save_group_items(con, item_lists_->owner().toLongLong(), item_lists_->listed(), items);
+        w = save_group_items(con, item_lists_->owner().toLongLong(), item_lists_->listed(), items, names);
     }
-    if (w.stale || !w.refused.isEmpty()) {
-        // Another window saved this group, or an item went, since the lists were read.
-        QStringList named;
-        if (w.stale) named << CBO_GrpID4->currentText();
-        for (int r : w.refused) named << Dgrd_Stsitem->grid()->text(r, 1) + QLatin1Char(' ') + Dgrd_Stsitem->grid()->text(r, 2);
-        frame::show_ending(app::Ending::changed_since_listed(named), this);
+    if (w.refused()) {
+        frame::show_ending(app::Ending::changed_since_listed(w.changed), this);
         return false;
     }
     if (!w.outcome.ok) {

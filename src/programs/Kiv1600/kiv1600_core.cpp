@@ -132,12 +132,12 @@ db::Read<ItemLists> read_item_lists(db::Connection& con, qint64 group) {
     return lists;
 }
 
-db::OwnedWrite save_group_items(db::Connection& con, qint64 group, const QList<QVariantList>& listed,
-                                const QList<QVariant>& items) {
+db::Guarded save_group_items(db::Connection& con, qint64 group, const QList<QVariantList>& listed, const QList<QVariant>& items,
+                             const collection::OwnerNames& names) {
     QList<QVariantMap> rows;
     for (const QVariant& item : items) rows << QVariantMap{{QStringLiteral("ItemID"), item}};
     return collection::replace_items(
-        con, {QStringLiteral("KIV16_Group_Item"), QStringLiteral("KIV6_Group"), QStringLiteral("GrpID"), group}, listed,
+        con, {QStringLiteral("KIV16_Group_Item"), QStringLiteral("KIV6_Group"), QStringLiteral("GrpID"), group, names}, listed,
         [group](db::Connection& c) { return group_items(c, group); }, rows);
 }
 

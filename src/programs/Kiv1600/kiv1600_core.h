@@ -3,6 +3,7 @@
 // staged in their work table and written back, the amounts of a class range,
 // and clearing a grade's amounts. No widgets here.
 
+#include "collection/owner_items.h"
 #include "db/database.h"
 #include "db/guarded.h"
 #include "db/listed_edits.h"
@@ -42,8 +43,8 @@ struct ItemLists {
 db::Read<ItemLists> read_item_lists(db::Connection& con, qint64 group);
 // The group's items replaced by `items` (ItemID each), over the right list as
 // read_item_lists listed it; an item or the group deleted since refuses its row.
-db::OwnedWrite save_group_items(db::Connection& con, qint64 group, const QList<QVariantList>& listed,
-                                const QList<QVariant>& items);
+db::Guarded save_group_items(db::Connection& con, qint64 group, const QList<QVariantList>& listed, const QList<QVariant>& items,
+                             const collection::OwnerNames& names);
 
 // ---- tab 1: amounts per grade
 

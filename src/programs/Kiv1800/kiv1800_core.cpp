@@ -1,4 +1,5 @@
 #include "kiv1800_core.h"
+#include "db/guarded.h"
 #include "db/read.h"
 #include "db/text_cache.h"
 
@@ -259,7 +260,7 @@ app::Ending while_listed(db::Connection& c, const ListedPage& listed, const QLis
         const auto found = changed_students(c, listed, page_ids);
         if (!found) return found.outcome();
         changed = found.value();
-        if (!changed.isEmpty()) return {false, db::ErrorKind::Other, 0, QStringLiteral("changed since listed")};
+        if (!changed.isEmpty()) return db::roll_back();
         return work();
     });
     if (!changed.isEmpty()) return app::Ending::changed_since_listed(changed);

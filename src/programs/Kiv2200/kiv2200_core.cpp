@@ -2,6 +2,7 @@
 #include "app/lists.h"
 #include "app/sql_messages.h"
 #include "app/value_faults.h"
+#include "db/guarded.h"
 
 #include "collection/codes.h"
 #include "collection/identity.h"
@@ -176,7 +177,7 @@ void confirm_run(RunResult& r, const QDate& day, qint64 group, bool test_lock, c
         }
         if (now.verdict == Verdict::Locked || now.verdict == Verdict::WrittenOff) {
             refused = now.verdict;
-            return db::failed(QString());
+            return db::roll_back();
         }
         say(progress, QStringLiteral("執行刪資料"));
         if (const db::Outcome d = delete_rows(c, day, group, &r.statement); !d) {
@@ -186,7 +187,7 @@ void confirm_run(RunResult& r, const QDate& day, qint64 group, bool test_lock, c
         ending = work(c);
         if (ending) return {};
         quiet = r.outcome.ok;
-        return quiet ? db::failed(QString()) : r.outcome;
+        return quiet ? db::roll_back() : r.outcome;
     });
     if (refused) {
         r.ending = app::Ending::refusal(*refused == Verdict::Locked ? kLockedGenerate : written_off_text(false));

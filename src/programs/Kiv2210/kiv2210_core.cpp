@@ -1,4 +1,5 @@
 #include "kiv2210_core.h"
+#include "db/guarded.h"
 
 #include <QSet>
 
@@ -275,7 +276,7 @@ AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QLis
         ran = true;
         r = write(c, day, group, students, ticked, all_counter, replace, &keep);
         if (!r.outcome) return r.outcome;
-        return keep ? db::Outcome{} : db::failed(QStringLiteral("not kept"));  // rolls back; never shown
+        return keep ? db::Outcome{} : db::roll_back();
     });
     if (!o && (keep || !ran)) r.outcome = o;  // the commit failed, or the transaction never began
     return r;

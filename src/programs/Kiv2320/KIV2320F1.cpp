@@ -344,9 +344,9 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The grid's amounts go in the save's transaction, after the payments.
     const WriteItems write = [m](db::Connection& c) {
-        const db::Outcome o = collection::write_item_amounts(c, m->edits());
-        if (o) m->accept_all();
-        return o;
+        const db::Guarded w = collection::write_item_amounts(c, m->edits());
+        if (w) m->accept_all();
+        return w;
     };
     const SaveResult r = save(result_date_, rows, app::session().user_id, write);
     QApplication::restoreOverrideCursor();

@@ -332,7 +332,7 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
     const db::Outcome o = db::in_transaction(c, [&] {
         const auto stopped = [&](const SaveResult& r) {
             stop = r;
-            return db::failed(QStringLiteral("save stopped"));  // rolls back; never shown
+            return db::roll_back();
         };
         const auto failed = [&] { return stopped(refused(walk.stopped().text)); };
         // Every item of a listed payment as listed, beside the state the walk's statements carry.
@@ -352,7 +352,9 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
         // Nothing goes in while any listed payment has changed.
         if (!walk.changed_rows().isEmpty())
             return stopped({app::Ending::changed_since_listed(collection::row_names(walk.changed_rows()))});
-        return write_items ? write_items(c) : db::Outcome{};
+        const db::Guarded items = write_items ? write_items(c) : db::Guarded::unchanged();
+        if (items.refused()) return stopped({app::Ending::changed_since_listed(items.changed)});
+        return items.outcome;
     });
     if (stop) return *stop;
     if (!o) return refused(app::outcome_words(o));

@@ -9,6 +9,7 @@
 #include "collection/item_listing.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/listed_columns.h"
 #include "db/read.h"
 
@@ -89,7 +90,7 @@ struct [[nodiscard]] SaveResult {
 };
 
 // Writes the grid's changed item amounts on the save's connection.
-using WriteItems = std::function<db::Outcome(db::Connection&)>;
+using WriteItems = std::function<db::Guarded(db::Connection&)>;
 
 // The save of every student in the grid, in one transaction stamped once from the
 // clock: item and payment log rows with the amounts before, the payment rewritten

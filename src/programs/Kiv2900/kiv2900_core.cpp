@@ -1,5 +1,6 @@
 #include "kiv2900_core.h"
 #include "app/sql_messages.h"
+#include "db/guarded.h"
 #include "slips/school_notes.h"
 
 #include "collection/fees.h"
@@ -337,7 +338,7 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
             if (o.rows_affected != 1) changed << row.label();
             ++r.converted;
         }
-        if (!changed.isEmpty()) return db::failed(QStringLiteral("changed since listed"));
+        if (!changed.isEmpty()) return db::roll_back();
         return {};
     });
     if (!out) {

@@ -1,6 +1,7 @@
 #include "kiv4100_core.h"
 #include "app/sql_messages.h"
 #include "app/value_faults.h"
+#include "db/guarded.h"
 
 #include "collection/lists_sql.h"
 
@@ -81,7 +82,7 @@ PostResult posting(db::Connection& c, const QList<PostRow>& rows, bool needs_row
         const db::Outcome w = work(changed);
         if (w && !changed.isEmpty()) {
             refused = true;
-            return db::failed(QStringLiteral("changed since listed"));  // rolls back; never shown
+            return db::roll_back();
         }
         return w;
     });

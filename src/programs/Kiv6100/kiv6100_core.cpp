@@ -1,5 +1,6 @@
 #include "kiv6100_core.h"
 #include "app/sql_messages.h"
+#include "db/guarded.h"
 
 #include "app/clock.h"
 #include "app/non_big5.h"
@@ -888,9 +889,9 @@ struct Step {
 };
 
 // The checks and questions of every record, on reads only: nothing is held while a box waits.
-// The steps to write, or the failure of the reads.
-std::optional<db::Outcome> check_records(QList<ImportRow>& rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks,
-                                         QList<Step>& steps) {
+// The steps to write; the outcome of the reads.
+db::Outcome check_records(QList<ImportRow>& rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks,
+                          QList<Step>& steps) {
     db::Connection c;
     if (!c.is_open()) return db::open_failure(c);
     Store store(c, hooks);
@@ -1004,7 +1005,7 @@ std::optional<db::Outcome> check_records(QList<ImportRow>& rows, bool workbook, 
         step.over_step = existing_step;
         steps << std::move(step);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -1012,8 +1013,8 @@ std::optional<db::Outcome> check_records(QList<ImportRow>& rows, bool workbook, 
 ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks) {
     ImportResult result;
     QList<Step> steps;
-    if (const std::optional<db::Outcome> o = check_records(rows, workbook, overwrite_all, hooks, steps)) {
-        result.ending = failure_of(*o);
+    if (const db::Outcome o = check_records(rows, workbook, overwrite_all, hooks, steps); !o) {
+        result.ending = failure_of(o);
         return result;
     }
     const int count = int(rows.size());
@@ -1054,7 +1055,7 @@ ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrit
             if (!id[i].isEmpty()) ++result.stored;
         }
         if (store.fault()) return *store.fault();
-        if (!changed.isEmpty()) return db::failed(QStringLiteral("changed since checked"));
+        if (!changed.isEmpty()) return db::roll_back();
         return store.write_counter();
     });
     if (!o.ok) {

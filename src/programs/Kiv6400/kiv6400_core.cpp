@@ -1,4 +1,5 @@
 #include "kiv6400_core.h"
+#include "db/guarded.h"
 
 #include "app/copy_claim.h"
 #include "db/backup_copy.h"
@@ -163,7 +164,7 @@ Promotion promote(db::Connection& c, int graduating, const QSet<int>& ticked) {
         if (!read) return read;
         if (db::number(flag) != 0) {
             result.pending = true;
-            return db::Outcome{false, db::ErrorKind::Other, 0, kAlreadyPromoted};
+            return db::roll_back();
         }
         const QList<std::pair<QString, QVariantList>> purge = {
             {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where Grade = ?)"),
@@ -548,7 +549,7 @@ GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::
             if (!w) return w;
             if (w.rows_affected != 1) changed << m.shown;
         }
-        if (!changed.isEmpty()) return db::Outcome{false, db::ErrorKind::Other, 0, QStringLiteral("changed since listed")};
+        if (!changed.isEmpty()) return db::roll_back();
         return w;
     });
     if (!changed.isEmpty() && !o.stops_run()) {

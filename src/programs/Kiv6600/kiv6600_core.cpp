@@ -1,5 +1,6 @@
 #include "kiv6600_core.h"
 #include "app/sql_messages.h"
+#include "db/guarded.h"
 
 #include "app/clock.h"
 #include "collection/student_record.h"
@@ -321,7 +322,7 @@ db::Outcome Run::write(const QList<Step>& steps, bool stopped, QStringList& chan
             for (const Step& s : steps)
                 if (s.store) changed << s.label;
             if (changed.isEmpty()) changed << QStringLiteral("KIV2_School");
-            return db::failed(QStringLiteral("changed since checked"));
+            return db::roll_back();
         }
         if (o = del_alltable(*c_); !o) {
             wipe_failed = true;

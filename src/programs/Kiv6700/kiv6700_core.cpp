@@ -253,7 +253,7 @@ Completion complete(db::Connection& c) {
                                .arg(db::text(r.at(7)));
             result.students += w.rows_affected;
         }
-        if (!changed.isEmpty()) return {false, db::ErrorKind::Other, 0, QStringLiteral("changed since listed")};
+        if (!changed.isEmpty()) return db::roll_back();
         if (!staged.isEmpty()) w = db::exec(c, QStringLiteral("delete from KIV6700_tmp"));
         return w;
     });

@@ -1,4 +1,5 @@
 #include "kiv_chgacc_core.h"
+#include "db/guarded.h"
 
 #include "app/sql_messages.h"
 #include "collection/student_record.h"
@@ -70,7 +71,7 @@ app::Ending change_office_numbers(const QString& folder, const QString& mapping_
             const QString new_no = line.mid(15, 7);
             if (office_fault(old_no) != NumberFault::None || office_fault(new_no) != NumberFault::None) {
                 unknown = true;
-                return db::failed(QString());
+                return db::roll_back();
             }
             const db::Outcome out =
                 db::exec(c, QStringLiteral("UPDATE KIV7_Student SET OffNo = ? WHERE OffNo = ?"), {new_no, old_no});

@@ -30,10 +30,10 @@ TEST(PayItemAmounts, AnAmountGoesInOnlyOverTheAmountListed) {
 
     db::ListedEdits two = edits(1, 500, 800);
     two.updated << edits(2, 400, 900).updated;  // the second row held 500, not 400
-    EXPECT_FALSE(collection::write_item_amounts(c, two).ok);
+    EXPECT_TRUE(collection::write_item_amounts(c, two).refused());
     EXPECT_EQ(amounts(), (QList<QVariantList>{{500}, {500}}));
 
-    EXPECT_TRUE(collection::write_item_amounts(c, edits(1, 500, 800)).ok);
+    EXPECT_TRUE(collection::write_item_amounts(c, edits(1, 500, 800)).wrote());
     EXPECT_EQ(amounts(), (QList<QVariantList>{{800}, {500}}));
 }
 

@@ -52,10 +52,10 @@ GridSetup groups(int max_rows = 0) {
 
 // The grid's save as a core writes a code table.
 db::Outcome save(ui::GridModel& m, db::Connection& c, const QString& in_use = {}) {
-    const db::ListedWrite w =
+    const db::Guarded w =
         m.save("KIV6_Group", [&](const db::ListedEdits& e) { return db::write_listed(c, "KIV6_Group", e, in_use); });
     db::Outcome o = w.outcome;
-    if (!w.changed.isEmpty()) o.ok = false;
+    if (w.refused()) o.ok = false;
     return o;
 }
 
@@ -156,14 +156,13 @@ TEST_F(Grid, ASaveOverARowChangedSinceTheListingWritesNothingAndNamesIt) {
         sql(k.meanwhile);
         const auto before = rows("select GrpID,GrpName,ifnull(Can_del,'-') from KIV6_Group order by 1");
         db::Connection c;
-        db::ListedEdits edits;
-        const db::ListedWrite w = model_.save("KIV6_Group", [&](const db::ListedEdits& e) {
-            edits = e;
+        const db::Guarded w = model_.save("KIV6_Group", [&](db::ListedEdits e) {
+            e.name_column = "GrpName";
             return db::write_listed(c, "KIV6_Group", e, in_use);
         });
-        EXPECT_FALSE(w);
+        EXPECT_TRUE(w.refused());
         EXPECT_TRUE(w.outcome.ok);
-        EXPECT_EQ(db::changed_codes(w.changed, edits, "GrpName"), QStringList{k.named});
+        EXPECT_EQ(w.changed, QStringList{k.named});
         EXPECT_EQ(rows("select GrpID,GrpName,ifnull(Can_del,'-') from KIV6_Group order by 1"), before);
         EXPECT_TRUE(model_.has_pending());
     }
@@ -376,7 +375,7 @@ TEST_F(Lists, AMovedRowIsCurrentInItsNewList) {
 // written over the owner's rows only while those still read as listed.
 class ListsSave : public Lists {
 protected:
-    db::OwnedWrite save() {
+    db::Guarded save() {
         db::OwnedRows o;
         o.table = "KIV16_Group_Item";
         o.owner_column = "GrpID";
@@ -385,7 +384,11 @@ protected:
         o.read = [](db::Connection& c) {
             return db::read_rows(c, "select GrpID,ItemID,'R'||(ItemID-100) from KIV16_Group_Item where GrpID=1 order by 2");
         };
-        for (const QVariantList& r : lists->assigned()) o.rows << QVariantMap{{"ItemID", r.at(1)}};
+        for (const QVariantList& r : lists->assigned()) {
+            o.rows << QVariantMap{{"ItemID", r.at(1)}};
+            o.row_names << r.at(1).toString();
+        }
+        o.owner_name = "1 group";
         o.insert_guard = "? <> 3";
         o.guard_params = [](const QVariantMap& v) { return QVariantList{v.value("ItemID")}; };
         db::Connection c;
@@ -416,8 +419,8 @@ TEST_F(ListsSave, RefusesWholeOverRowsChangedSinceTheListingOrARowItsGuardRefuse
     left.set_current(0, 0);
     in.click();
     sql("insert into KIV16_Group_Item (GrpID,ItemID) values (1,103)");
-    const db::OwnedWrite stale = save();
-    EXPECT_TRUE(stale.stale);
+    const db::Guarded stale = save();
+    EXPECT_EQ(stale.changed, QStringList{"1 group"});
     EXPECT_TRUE(stale.outcome.ok);
     EXPECT_FALSE(stale);
     EXPECT_EQ(stored(), (QList<QVariantList>{{1, 101}, {1, 103}, {2, 7}}));
@@ -425,9 +428,8 @@ TEST_F(ListsSave, RefusesWholeOverRowsChangedSinceTheListingOrARowItsGuardRefuse
     sql("delete from KIV16_Group_Item where ItemID=103");
     left.set_current(1, 0);  // item 3, which the guard refuses
     in.click();
-    const db::OwnedWrite refused = save();
-    EXPECT_FALSE(refused.stale);
-    EXPECT_EQ(refused.refused, QList<int>{2});
+    const db::Guarded refused = save();
+    EXPECT_EQ(refused.changed, QStringList{"3"});
     EXPECT_EQ(stored(), (QList<QVariantList>{{1, 101}, {2, 7}}));
 }
 

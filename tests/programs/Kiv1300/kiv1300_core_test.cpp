@@ -90,7 +90,7 @@ TEST(Kiv1300Core, ACodeGoneTakesItsRowsOfTheGroupsItemLists) {
         e.deleted = k.deleted;
         e.updated = k.updated;
         db::Connection c;
-        const db::ListedWrite w = save_codes(c, k.table, e);
+        const db::Guarded w = save_codes(c, k.table, e);
         EXPECT_EQ(bool(w), k.written);
         EXPECT_EQ(w.changed.isEmpty(), k.written);
         EXPECT_EQ(test::select_rows(c, QStringLiteral("select GrpID, ItemID from KIV16_Group_Item order by 1, 2")), k.lists);

@@ -42,7 +42,7 @@ WriteItems write(const QList<QVariantList>& listing, const QList<SaveRow>& rows)
             if (rows[i].amount != db::number(listing[i][kItemAmt]))
                 o = db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET ItemAmt = ? WHERE rowid = ?"),
                              {rows[i].amount, listing[i][kRowKey]});
-        return o;
+        return db::Guarded::of(o);
     };
 }
 

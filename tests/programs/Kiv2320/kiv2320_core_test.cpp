@@ -46,7 +46,7 @@ WriteItems write(const QList<QVariantList>& listing, const QList<SaveRow>& rows)
             if (rows[i].amount != db::number(listing[i][kItemAmt]))
                 o = db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET ItemAmt = ? WHERE rowid = ?"),
                              {rows[i].amount.value_or(0), listing[i][kRowKey]});
-        return o;
+        return db::Guarded::of(o);
     };
 }
 
@@ -239,7 +239,7 @@ TEST_F(Kiv2320CoreTest, AStoppedSaveLeavesNothing) {
     QList<SaveRow> too_big = save_rows(listing);
     too_big[0].amount = 2147483648LL;
     const WriteItems refused = [](db::Connection&) {
-        return db::Outcome{false, db::ErrorKind::Other, 1, QStringLiteral("disk")};
+        return db::Guarded::failed(db::Outcome{false, db::ErrorKind::Other, 1, QStringLiteral("disk")});
     };
     const Stop stops[] = {
         {"second student at 0", zero, write(listing, zero), QStringLiteral("3年2班15號\r 繳費總金額必須大於零,才能存檔")},

@@ -46,9 +46,9 @@ WriteItems write_changed(const QList<QVariantList>& listed, const QList<SaveRow>
             if (rows[i].amount == db::number(listed[i][kItemAmt])) continue;
             const db::Outcome o = db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET ItemAmt = ? WHERE rowid = ?"),
                                            {rows[i].amount, listed[i][kRowKey]});
-            if (!o) return o;
+            if (!o) return db::Guarded::failed(o);
         }
-        return db::Outcome{};
+        return db::Guarded::unchanged();
     };
 }
 
@@ -214,9 +214,9 @@ TEST_F(StatalCore, AMissingSnapshotOrAFailedItemWriteSavesNothing) {
     // The item write-back fails after writing one row: the payments stay as they were too.
     rows = rows.mid(0, 2);
     const WriteItems failing = [&](db::Connection& c) {
-        const db::Outcome o = write_changed(l.rows, rows)(c);
-        if (!o) return o;
-        return db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET NoSuchColumn = 1"));
+        const db::Guarded w = write_changed(l.rows, rows)(c);
+        if (!w) return w;
+        return db::Guarded::of(db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET NoSuchColumn = 1")));
     };
     r = save_all(kDay, rows, failing);
     EXPECT_FALSE(r.ok());
