@@ -6,6 +6,7 @@
 #include "ui/code_grid.h"
 #include "work_state.h"
 
+#include "app/ending.h"
 #include "collection/student_record.h"
 #include "db/database.h"
 #include "ui/forward.h"
@@ -50,7 +51,7 @@ inline const QString kNoSchool =
     QStringLiteral("查 無 學 校 基 本 資 料 不 能 新 增 資 料 存 檔,\n請 到 Kiv1100 學 校 基 本 設 定 去 新 增 資 料");
 
 // A save that found nothing to write says so.
-inline const QString kNothingSaved = QStringLiteral("資 料 未 異 動 , 無 須 存 檔");
+inline const QString kNothingSaved = app::kNothingSaved;
 
 bool is_digit(QChar c);
 // "1" and "2" are typed for the two sexes; anything else leaves the cell empty.

@@ -50,7 +50,7 @@ const QString kGradeLabel = QStringLiteral("年級別");
 // What the old runtime said when a list position found no id in the group array.
 const QString kNoSuchEntry = QStringLiteral("陣列索引超出範圍");
 // A save whose grid stood as listed: nothing was written.
-const QString kUnchanged = QStringLiteral("資 料 未 修 改 , 沒 有 存 檔");
+const QString kUnchanged = app::kNothingSaved;
 
 // Twips of the window: one frame around the tabs, every tab's buttons on one row.
 constexpr int kComboHeight = 360;

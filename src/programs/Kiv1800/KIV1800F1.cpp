@@ -638,7 +638,7 @@ void KIV1800F1::insert_Note() {
         return;
     }
     if (s.unchanged) {
-        dialogs::inform(QStringLiteral("備 註 未 修 改 , 沒 有 存 檔"), this);
+        dialogs::inform(app::kNothingSaved, this);
         return;
     }
     note_ = {false, s.stored};

@@ -141,7 +141,7 @@ TEST_F(Kiv1200Batch, RowsAppendedByEnterAreSavedWithConsecutiveIdentifiers) {
     EXPECT_EQ(w_->state().loaded_rows, 5);
     EXPECT_EQ(w_->state().edit_state, EditState::None);
     // Confirm again: nothing changed, nothing written, and so said.
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 異 動 , 無 須 存 檔"});
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 修 改 , 沒 有 存 檔"});
 }
 
 TEST_F(Kiv1200Batch, RefusedRowsWriteNothingAndOnlyTheLowestIsNamed) {
@@ -315,7 +315,7 @@ TEST_F(Kiv1200Batch, NamesTypedAloneAreStoredOverTheOnesRead) {
          nullptr,
          nullptr,
          nullptr,
-         {"資 料 未 異 動 , 無 須 存 檔"},
+         {"資 料 未 修 改 , 沒 有 存 檔"},
          {"", "仁"}},
         {"renamed by another program since",
          "insert into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 2, '仁')",
@@ -364,7 +364,7 @@ TEST_F(Kiv1200Batch, NamesTypedAloneAreStoredOverTheOnesRead) {
             stored << db::text(r.value(0));
         EXPECT_EQ(stored, road.stored);
         if (road.shown.first() == QStringLiteral("存 檔 成 功")) {
-            EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 異 動 , 無 須 存 檔"}) << "stored once, then nothing to store";
+            EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 修 改 , 沒 有 存 檔"}) << "stored once, then nothing to store";
         }
     }
 }

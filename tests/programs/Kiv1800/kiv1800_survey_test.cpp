@@ -449,7 +449,7 @@ TEST_F(Kiv1800PrintTest, NoteIsSavedAndPrintedAsSaved) {
     };
     // The second case saves the note as it stands: nothing is written, and the box says so.
     const Case cases[] = {
-        {300, {"輸入字數超出限制", "存 檔 成 功"}, 255}, {255, {"備 註 未 修 改 , 沒 有 存 檔"}, 255}, {0, {"存 檔 成 功"}, 0}};
+        {300, {"輸入字數超出限制", "存 檔 成 功"}, 255}, {255, {"資 料 未 修 改 , 沒 有 存 檔"}, 255}, {0, {"存 檔 成 功"}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chars);
         box->setPlainText(QString(c.chars, QChar(u'註')));
@@ -493,7 +493,7 @@ TEST_F(Kiv1800PrintTest, ANoteChangedSinceItWasLoadedIsRefusedAndOtherColumnsSta
     sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("  原備註  ")});
     open();
     auto* box = w<QPlainTextEdit>("Txt_SIDChgNote");
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"備 註 未 修 改 , 沒 有 存 檔"});
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 修 改 , 沒 有 存 檔"});
     EXPECT_EQ(stored_note(), QStringLiteral("  原備註  ")) << "an untouched box writes nothing, not even its trim";
 
     sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("他人的備註")});
