@@ -58,6 +58,12 @@ db::Outcome refresh_grades(db::Connection& c, const ItemSearch& s, const ItemSea
 
 }  // namespace
 
+db::Read<Listing> search_listing(const ItemSearch& s, const ItemSearchKind& kind) {
+    db::Connection c;
+    if (!c.is_open()) return db::Read<Listing>::failed(db::open_failure(c));
+    return search_listing(c, s, kind);
+}
+
 db::Read<Listing> search_listing(db::Connection& c, const ItemSearch& s, const ItemSearchKind& kind) {
     Listing listing;
     QString sql = listing_select(kind.shown_grade_text ? QStringLiteral("A.Str_Grade") : QStringLiteral("A.Grade"),

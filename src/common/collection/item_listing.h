@@ -118,6 +118,8 @@ struct ItemSearchKind {
 // The listing of a search, in listing order, with the same search without its
 // item condition for the one-item save.
 db::Read<Listing> search_listing(db::Connection& c, const ItemSearch& s, const ItemSearchKind& kind);
+// The same on a connection of its own.
+db::Read<Listing> search_listing(const ItemSearch& s, const ItemSearchKind& kind);
 
 // The group lists of a listing: (GrpID, GrpName) of the agency rows.
 enum class AgencyState { Any, Open, WrittenOff };
@@ -228,5 +230,28 @@ SaveResult save_one(db::Connection& c, const QDate& day, const QList<SaveRow>& l
 // holds what was written, so that a second save carries it.
 SaveResult save_listing(db::Connection& c, const QDate& day, const QList<QVariantList>& grid_rows, bool one_item,
                         Listing& listing, const WriteItems& write_items, PaymentRule& rule);
+
+// The three saves on a connection of their own, under a program's payment rule
+// of type `Rule`, made afresh for each save.
+template <typename Rule>
+SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items) {
+    Rule rule;
+    db::Connection c;
+    return save_all(c, day, listing, write_items, rule);
+}
+template <typename Rule>
+SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
+                    const QVariantList& all_items_params, const WriteItems& write_items) {
+    Rule rule;
+    db::Connection c;
+    return save_one(c, day, listing, all_items_sql, all_items_params, write_items, rule);
+}
+template <typename Rule>
+SaveResult save_listing(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, Listing& listing,
+                        const WriteItems& write_items) {
+    Rule rule;
+    db::Connection c;
+    return save_listing(c, day, grid_rows, one_item, listing, write_items, rule);
+}
 
 }  // namespace kiv::collection

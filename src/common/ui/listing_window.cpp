@@ -18,6 +18,13 @@
 
 namespace kiv::ui {
 
+namespace {
+
+const QString kDateMissing = QStringLiteral("收款日期必須輸入");
+const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
+
+}  // namespace
+
 void empty_list(QComboBox* combo) {
     combo->clear();
     combo->setEditText(QString());
@@ -109,6 +116,59 @@ void ItemListingWindow::build_adjust_top(QWidget* page, const AdjustTop& t) {
     label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
     DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, t.grid_height);
     DGRD_student->set_setup(item_listing_grid(t.grid));
+}
+
+void ItemListingWindow::fill_adjust_lists(const ListSql& groups_sql, bool zero_is_every) {
+    fill_batch_lists({nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_, groups_sql,
+                     collection::listing_items_sql, zero_is_every, this);
+}
+
+void ItemListingWindow::Clear_Text() {
+    for (QComboBox* c : {CBO_TranDay, CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->clear();
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
+        empty_list(c);
+    adjust_.clear();
+    listed_ = {};
+    Cmd_updateamt->setEnabled(false);
+}
+
+bool ItemListingWindow::check_date(bool named_only) {
+    const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
+    if (!day.isValid() && !reads_.read(CBO_TranDay, this)) return false;
+    if (CBO_TranDay->currentText().isEmpty() || (named_only && !day.isValid())) {
+        dialogs::inform(kDateMissing, this);
+        CBO_TranDay->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    search_day_ = day;
+    return true;
+}
+
+bool ItemListingWindow::whole_school_agreed() {
+    bool empty = true;
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}) {
+        c->setEditText(c->currentText().trimmed());
+        empty = empty && c->currentText().isEmpty();
+    }
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
+        e->setText(e->text().trimmed());
+        empty = empty && e->text().isEmpty();
+    }
+    return !empty ||
+           dialogs::show({kWholeSchool, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) == dialogs::Answer::Yes;
+}
+
+void ItemListingWindow::take_way() {
+    CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
+    way_ = collection::listing_way(CBO_Giro->currentText(), CBO_Giro->itemText(0), CBO_Giro->itemText(1));
+}
+
+void ItemListingWindow::search_with(const ItemQueryBoxes& boxes,
+                                    const std::function<db::Read<collection::Listing>(const collection::ItemSearch&)>& read) {
+    if (adjust_.search(boxes, collection::ItemSearch{.day = search_day_, .way = way_}, read, CBO_TranDay->currentText(), &listed_,
+                       this))
+        SSTab1->setCurrentIndex(1);
 }
 
 bool ListingWindow::may_leave(bool ask) {

@@ -5,6 +5,7 @@
 // save and leave. A listing window derives from ListingWindow and builds its
 // tabs, its query and its rules itself; the pieces below serve 2210 as well.
 
+#include "collection/item_listing.h"
 #include "ui/build.h"
 #include "ui/item_listing.h"
 #include "ui/listing_tab.h"
@@ -148,9 +149,11 @@ public:
     QTimer* Timer1 = nullptr;
 
 protected:
-    // The window's steps, which its buttons press.
+    // The window's steps, which its buttons press. Clear_Text empties the query's
+    // boxes and lists, the listing and what was listed; a window with boxes of its
+    // own empties them too.
     virtual void search() = 0;
-    virtual void Clear_Text() = 0;
+    virtual void Clear_Text();
     virtual void exit(bool ask) = 0;  // ask: unsaved changes ask first (the adjustment tab's button)
     virtual void update_amounts() = 0;
     virtual void total() = 0;
@@ -169,6 +172,24 @@ protected:
     };
     void build_adjust_top(QWidget* page, const AdjustTop& t);
 
+    // The adjustment tab's batch lists over what is listed: the groups of
+    // `groups_sql` and their items (fill_batch_lists).
+    void fill_adjust_lists(const ListSql& groups_sql, bool zero_is_every);
+
+    // The checks of a search every such window makes. The collection date into
+    // search_day_: a date list that could not be read is told again, and an empty
+    // box (with `named_only`, a typed date that names no collection too) asks for
+    // the date. False when the search stops.
+    bool check_date(bool named_only);
+    // The student boxes trimmed; with none of them given, the whole school is asked first.
+    bool whole_school_agreed();
+    // The pay kind box trimmed, and the planned way it chose of its list's two entries into way_.
+    void take_way();
+    // The search of the query's `boxes` with search_day_ and way_, read by `read`;
+    // rows listed turn the tabs to the adjustment tab.
+    void search_with(const ItemQueryBoxes& boxes,
+                     const std::function<db::Read<collection::Listing>(const collection::ItemSearch&)>& read);
+
     DateValueArray tranday_keys_;
     GroupIdArray grp_keys_;
     GroupIdArray grp2_keys_;
@@ -177,6 +198,7 @@ protected:
     QDate search_day_;
     QString way_;  // the planned way searched: "1", "2" or empty
     ListingTab adjust_;
+    ListedSearch<collection::Listing> listed_;
     ListReads reads_;  // the query's lists that could not be read
 };
 

@@ -3,7 +3,6 @@
 #include "app/sql_messages.h"
 #include "collection/pay_item_amounts.h"
 #include "collection/range_lists.h"
-#include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
 #include "text/grades.h"
@@ -37,8 +36,6 @@ using namespace kiv::ui;
 
 namespace {
 
-const QString kDateMissing = QStringLiteral("收款日期必須輸入");
-const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 constexpr int kStatusCapacity = 1000;
 
@@ -148,9 +145,7 @@ void KIV2300F1::build_tab1() {
     adjust_ = ListingTab::on(page, kItemAmt);
     adjust_.write_amounts = collection::write_item_amounts;
 
-    fill_batch_lists(
-        {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,
-        [](bool one_group) { return groups_sql(true, true, one_group); }, items_sql, true, this);
+    fill_adjust_lists([](bool one_group) { return groups_sql(true, true, one_group); }, true);
     connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { batch_button_rule(false, false); });
     // The seat box's focus loss asks for a positive amount.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
@@ -170,48 +165,20 @@ void KIV2300F1::batch_button_rule(bool need_amount, bool positive) {
 }
 
 void KIV2300F1::Clear_Text() {
-    for (QComboBox* c : {CBO_TranDay, CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->clear();
-    for (QComboBox* c :
-         std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
-        empty_list(c);
-    adjust_.clear();
-    listed_ = {};
-    Cmd_updateamt->setEnabled(false);
+    ItemListingWindow::Clear_Text();
+    empty_list(CBO_ClsID2);
 }
 
 bool KIV2300F1::check_Text() {
-    if (!chosen_date(CBO_TranDay, tranday_keys_).isValid() && !reads_.read(CBO_TranDay, this)) return false;
-    if (CBO_TranDay->currentText().isEmpty()) {
-        dialogs::inform(kDateMissing, this);
-        CBO_TranDay->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    search_day_ = chosen_date(CBO_TranDay, tranday_keys_);
-    bool empty = true;
-    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}) {
-        c->setEditText(c->currentText().trimmed());
-        empty = empty && c->currentText().isEmpty();
-    }
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
-        e->setText(e->text().trimmed());
-        empty = empty && e->text().isEmpty();
-    }
-    if (empty &&
-        dialogs::show({kWholeSchool, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
-        return false;
-    CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
-    way_ = collection::listing_way(CBO_Giro->currentText());
+    if (!check_date(false) || !whole_school_agreed()) return false;
+    take_way();
     return true;
 }
 
 void KIV2300F1::search() {
     if (!check_Text()) return;
-    if (adjust_.search(
-            item_query_boxes(SSTab1->widget(0), &grp_keys_, &item_keys_, &stsid_keys_), Search{.day = search_day_, .way = way_},
-            [this](const Search& s) { return search_day_.isValid() ? p2300::search(s) : db::Read<Listing>(Listing{}); },
-            CBO_TranDay->currentText(), &listed_, this))
-        SSTab1->setCurrentIndex(1);
+    search_with(item_query_boxes(SSTab1->widget(0), &grp_keys_, &item_keys_, &stsid_keys_),
+                [this](const Search& s) { return search_day_.isValid() ? p2300::search(s) : db::Read<Listing>(Listing{}); });
 }
 
 void KIV2300F1::update_amounts() {

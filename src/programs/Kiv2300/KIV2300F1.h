@@ -37,7 +37,6 @@ private:
     void batch_button_rule(bool need_amount, bool positive);
 
     QStringList stsid_keys_;
-    ui::ListedSearch<Listing> listed_;
 };
 
 }  // namespace kiv::p2300

@@ -9,11 +9,7 @@ namespace kiv::p2300 {
 
 QString seat_text(qint64 grade, qint64 cls, qint64 seat) { return QStringLiteral("%1年%2班%3號").arg(grade).arg(cls).arg(seat); }
 
-db::Read<Listing> search(const Search& s) {
-    db::Connection c;
-    if (!c.is_open()) return db::Read<Listing>::failed(db::open_failure(c));
-    return collection::search_listing(c, s, kSearchKind);
-}
+db::Read<Listing> search(const Search& s) { return collection::search_listing(s, kSearchKind); }
 
 namespace {
 
@@ -44,23 +40,17 @@ private:
 }  // namespace
 
 SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items) {
-    FeeRule rule;
-    db::Connection c;
-    return collection::save_all(c, day, listing, write_items, rule);
+    return collection::save_all<FeeRule>(day, listing, write_items);
 }
 
 SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items) {
-    FeeRule rule;
-    db::Connection c;
-    return collection::save_one(c, day, listing, all_items_sql, all_items_params, write_items, rule);
+    return collection::save_one<FeeRule>(day, listing, all_items_sql, all_items_params, write_items);
 }
 
 SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, Listing& listing,
                 const WriteItems& write_items) {
-    FeeRule rule;
-    db::Connection c;
-    return collection::save_listing(c, day, grid_rows, one_item, listing, write_items, rule);
+    return collection::save_listing<FeeRule>(day, grid_rows, one_item, listing, write_items);
 }
 
 }  // namespace kiv::p2300

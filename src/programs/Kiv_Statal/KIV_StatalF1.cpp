@@ -34,8 +34,6 @@ using namespace kiv::ui;
 
 namespace {
 
-const QString kDateMissing = QStringLiteral("收款日期必須輸入");
-const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
 const QString kSearchFirst = QStringLiteral("必必須先查出資料");
 const QString kAmountNegative = QStringLiteral("金額必須大於或等於零");
 constexpr int kAmountBytes = 6;
@@ -138,9 +136,7 @@ void KIV_StatalF1::build_tab1() {
     adjust_ = ListingTab::on(page, kItemAmt);
     adjust_.write_amounts = collection::write_item_amounts;
 
-    fill_batch_lists(
-        {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,
-        [](bool one_group) { return adjust_groups_sql(true, one_group); }, items_sql, false, this);
+    fill_adjust_lists([](bool one_group) { return adjust_groups_sql(true, one_group); }, false);
     connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { amount_rule(); });
     // Leaving the from-seat list applies the amount box's rule too.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
@@ -161,26 +157,9 @@ void KIV_StatalF1::Timer1_Timer() {
         batch_button_on(CBO_GrpID2->currentText(), CBO_Itemid->currentText(), Txt_Itemamt->text(), true, false));
 }
 
-void KIV_StatalF1::Clear_Text() {
-    for (QComboBox* c : {CBO_TranDay, CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->clear();
-    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
-        empty_list(c);
-    adjust_.clear();
-    listed_ = {};
-    Cmd_updateamt->setEnabled(false);
-}
-
 bool KIV_StatalF1::check_Text() {
     // A typed date that names no collection counts as none.
-    const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-    if (!day.isValid() && !reads_.read(CBO_TranDay, this)) return false;
-    if (CBO_TranDay->currentText().isEmpty() || !day.isValid()) {
-        dialogs::inform(kDateMissing, this);
-        CBO_TranDay->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    search_day_ = day;
+    if (!check_date(true)) return false;
     for (QComboBox* c : {CBO_Grade, static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_SeatNo1)})
         c->setEditText(c->currentText().trimmed());
     const qint64 grade = whole(CBO_Grade->currentText());
@@ -199,25 +178,13 @@ bool KIV_StatalF1::check_Text() {
     if (!CBO_Grade->currentText().isEmpty() && !CBO_ClsID->currentText().isEmpty() && !CBO_SeatNo2->currentText().isEmpty() &&
         !seat_taken(CBO_SeatNo2))
         return false;
-    CBO_StdName->setEditText(CBO_StdName->currentText().trimmed());
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->setText(e->text().trimmed());
-    bool empty = Txt_StdNo1->text().isEmpty() && Txt_StdNo2->text().isEmpty();
-    for (const QComboBox* c :
-         std::initializer_list<const QComboBox*>{CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
-        empty = empty && c->currentText().isEmpty();
-    if (empty &&
-        dialogs::show({kWholeSchool, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
-        return false;
-    CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
-    way_ = collection::listing_way(CBO_Giro->currentText(), QStringLiteral("代收"), QStringLiteral("特戶"));
+    if (!whole_school_agreed()) return false;
+    take_way();
     return true;
 }
 
 void KIV_StatalF1::search() {
-    if (!check_Text()) return;
-    if (adjust_.search(item_query_boxes(SSTab1->widget(0), &grp_keys_, &item_keys_), Search{.day = search_day_, .way = way_},
-                       pstatal::search, CBO_TranDay->currentText(), &listed_, this))
-        SSTab1->setCurrentIndex(1);
+    if (check_Text()) search_with(item_query_boxes(SSTab1->widget(0), &grp_keys_, &item_keys_), pstatal::search);
 }
 
 void KIV_StatalF1::update_amounts() {

@@ -25,7 +25,6 @@ private:
     void build_tab0();
     bool check_Text();  // the seats looked up, the whole school asked
     void search() override;
-    void Clear_Text() override;
     void exit(bool ask) override;
     // 費用調整
     void build_tab1();
@@ -34,8 +33,6 @@ private:
     void update_amounts() override;
     void total() override;
     void save() override;
-
-    ui::ListedSearch<Listing> listed_;
 };
 
 }  // namespace kiv::pstatal

@@ -64,11 +64,7 @@ NewFee recompute_fee(qint64 total, const QString& way, const Snapshot& s) {
     return {s.excd_fee, QStringLiteral("2")};
 }
 
-db::Read<Listing> search(const Search& s) {
-    db::Connection c;
-    if (!c.is_open()) return db::Read<Listing>::failed(db::open_failure(c));
-    return collection::search_listing(c, s, kSearchKind);
-}
+db::Read<Listing> search(const Search& s) { return collection::search_listing(s, kSearchKind); }
 
 db::Check seat_exists(db::Connection& c, qint64 grade, qint64 cls, qint64 seat) {
     db::Outcome o;
@@ -80,23 +76,17 @@ db::Check seat_exists(db::Connection& c, qint64 grade, qint64 cls, qint64 seat) 
 }
 
 SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items) {
-    SnapshotRule rule;
-    db::Connection c;
-    return collection::save_all(c, day, listing, write_items, rule);
+    return collection::save_all<SnapshotRule>(day, listing, write_items);
 }
 
 SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items) {
-    SnapshotRule rule;
-    db::Connection c;
-    return collection::save_one(c, day, listing, all_items_sql, all_items_params, write_items, rule);
+    return collection::save_one<SnapshotRule>(day, listing, all_items_sql, all_items_params, write_items);
 }
 
 SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, Listing& listing,
                 const WriteItems& write_items) {
-    SnapshotRule rule;
-    db::Connection c;
-    return collection::save_listing(c, day, grid_rows, one_item, listing, write_items, rule);
+    return collection::save_listing<SnapshotRule>(day, grid_rows, one_item, listing, write_items);
 }
 
 Cut maxlen2(const QString& text, int bytes) {

@@ -1,5 +1,6 @@
 #include "kiv2800_core.h"
 #include "fixture.h"
+#include "layouts_fixture.h"
 
 #include "support/held_file.h"
 #include "support/reads.h"
@@ -341,34 +342,84 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
     }
 }
 
-TEST_F(Kiv2800Core, ReportChoiceByPartsModeAndFamily) {
-    struct Case {
-        Parts parts;
-        PrintMode mode;
-        Family family;
-        const char* layout;
-    };
-    const Case cases[] = {
-        {Parts::One, PrintMode::Plain, Family::Standard, "Kiv2800R1"},
-        {Parts::One, PrintMode::Overlay, Family::Standard, "Kiv2800R3"},
-        {Parts::One, PrintMode::Blank, Family::Standard, "Kiv2800R2"},
-        {Parts::Two, PrintMode::Plain, Family::Standard, "Kiv2800R4"},
-        {Parts::Two, PrintMode::Overlay, Family::Standard, "Kiv2800R6"},
-        {Parts::Two, PrintMode::Blank, Family::Standard, "Kiv2800R5"},
-        {Parts::Three, PrintMode::Plain, Family::Standard, "Kiv2800R7"},
-        {Parts::Three, PrintMode::Overlay, Family::Standard, "Kiv2800R9"},
-        {Parts::Three, PrintMode::Blank, Family::Standard, "Kiv2800R8"},
-        {Parts::One, PrintMode::Plain, Family::Itemized, "Kiv2800R10"},
-        {Parts::One, PrintMode::Overlay, Family::Itemized, "Kiv2800R30"},
-        {Parts::One, PrintMode::Blank, Family::Itemized, "Kiv2800R20"},
-        {Parts::Two, PrintMode::Plain, Family::Itemized, "Kiv2800R40"},
-        {Parts::Two, PrintMode::Overlay, Family::Itemized, "Kiv2800R60"},
-        {Parts::Two, PrintMode::Blank, Family::Itemized, "Kiv2800R50"},
-        {Parts::Three, PrintMode::Plain, Family::Itemized, "Kiv2800R70"},
-        {Parts::Three, PrintMode::Overlay, Family::Itemized, "Kiv2800R90"},
-        {Parts::Three, PrintMode::Blank, Family::Itemized, "Kiv2800R80"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(layout_for(c.parts, c.mode, c.family), QLatin1String(c.layout));
+namespace {
+
+// What a layout's detail prints: its controls of each form mark, the columns it
+// binds, the student-name boxes and the band titles shown.
+struct Shape {
+    int controls = 0;
+    QSet<QString> names;
+    QMap<QString, int> forms;
+    QSet<QString> fields;
+    int student_names = 0;
+    int band_titles = 0;
+};
+
+Shape shape_of(const report::Report& r, const QString& band_title) {
+    Shape s;
+    for (const report::Control& c : r.layout().detail.controls) {
+        ++s.controls;
+        s.names.insert(c.name);
+        ++s.forms[c.form];
+        if (c.caption == band_title) ++s.band_titles;
+        if (c.field.isEmpty()) continue;
+        s.fields.insert(c.field.toLower());
+        if (c.field.compare(QLatin1String("Stdname"), Qt::CaseInsensitive) == 0) ++s.student_names;
+    }
+    return s;
+}
+
+}  // namespace
+
+// What the layout table must give: every choice the window offers (parts, mode,
+// and the family the ticked items make) a layout of its own that opens. The blank
+// stock and the overlay are the plain sheet's two shares, the blank binding no
+// column; plain paper and overlay print a student's name on every receipt of a
+// row (a part each, two receipts to a row where itemized), and the itemized ones
+// the section totals and the band titles.
+TEST(Kiv2800Layouts, EveryChoiceTheWindowOffersHasAFormOfItsOwnThatFitsIt) {
+    const QString band_title = u("核定代收");
+    const report::forms::ReceiptContext cx{layouts::school_row(), u("102/06/20"), 0, band_title, u("自行代收")};
+    QSet<QString> chosen;
+    int choices = 0;
+    for (const Family family : {Family::Standard, Family::Itemized})
+        for (const Parts parts : {Parts::One, Parts::Two, Parts::Three}) {
+            QMap<PrintMode, Shape> shapes;
+            for (const PrintMode mode : {PrintMode::Plain, PrintMode::Blank, PrintMode::Overlay}) {
+                const QString name = layout_for(parts, mode, family);
+                SCOPED_TRACE(name.toStdString());
+                ASSERT_FALSE(name.isEmpty());
+                ++choices;
+                chosen.insert(name);
+                const Shape s = shapes[mode] = shape_of(layouts::opened(name, cx), band_title);
+                if (mode == PrintMode::Blank) {
+                    EXPECT_EQ(s.fields, QSet<QString>());
+                    continue;
+                }
+                const bool itemized = family == Family::Itemized;
+                const int part_count = parts == Parts::One ? 1 : parts == Parts::Two ? 2 : 3;
+                EXPECT_EQ(s.student_names, part_count * (itemized ? 2 : 1));
+                EXPECT_EQ(s.fields.contains(QStringLiteral("stotalamt1")), itemized);
+                EXPECT_EQ(s.fields.contains(QStringLiteral("totalamt")), !itemized);
+                EXPECT_EQ(s.band_titles, itemized ? part_count : 0);
+            }
+            const Shape& plain = shapes[PrintMode::Plain];
+            for (const auto& [mode, mark] : {std::pair{PrintMode::Blank, "blank"}, std::pair{PrintMode::Overlay, "overlay"}}) {
+                SCOPED_TRACE(layout_for(parts, mode, family).toStdString());
+                EXPECT_GT(plain.forms.value(QLatin1String(mark)), 0);
+                EXPECT_EQ(shapes[mode].controls,
+                          plain.forms.value(QLatin1String(mark)) + plain.forms.value(QStringLiteral("both")));
+                EXPECT_EQ(shapes[mode].names - plain.names, QSet<QString>());
+            }
+        }
+    EXPECT_EQ(chosen.size(), choices);
+    // A run that asks for nothing else, with no item ticked, prints the standard one-part receipt on plain paper.
+    const RunInput plain_run;
+    EXPECT_EQ(layout_for(plain_run.parts, plain_run.mode, family_for(0, 5)),
+              layout_for(Parts::One, PrintMode::Plain, Family::Standard));
+}
+
+TEST(Kiv2800Layouts, AllOrNoneOfTheListedItemsTickedPrintsTheStandardFamily) {
     EXPECT_EQ(family_for(0, 5), Family::Standard);
     EXPECT_EQ(family_for(5, 5), Family::Standard);
     EXPECT_EQ(family_for(2, 5), Family::Itemized);

@@ -1,6 +1,6 @@
 // Every receipt layout as people see it: a PDF and a PNG of its first sheet,
 // kept in KIV_RENDER_DIR when it is set.
-#include "kiv2800_layouts.h"
+#include "layouts_fixture.h"
 
 #include "db/owner_only.h"
 #include "report/painter.h"
@@ -16,11 +16,9 @@
 
 using namespace kiv;
 using namespace kiv::p2800;
-using report::forms::ReceiptContext;
+using namespace kiv::p2800::layouts;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 QString picture(const QString& dir, const char* name, const QColor& color) {
     QImage img(128, 128, QImage::Format_ARGB32);
@@ -36,31 +34,27 @@ QString picture(const QString& dir, const char* name, const QColor& color) {
 }
 
 QVariantMap receipt_row(int seat, const char* name) {
-    return {{"payday", QDate(2019, 12, 20)},
-            {"Grade", 3},
-            {"Grade_name", u("三(忠)")},
-            {"Clsid", 1},
-            {"Clsid_NAME", u("1")},
-            {"Seatno", seat},
-            {"Stdname", u(name)},
-            {"Totalamt", 26456},
-            {"TotamtName", u("貳萬陸仟肆佰伍拾陸")},
-            {"ItemName1", u("學費")},
-            {"ItemAmt1", 1500},
-            {"ItemName2", u("雜費")},
-            {"ItemAmt2", 1500},
-            {"ItemName11", u("代辦費")},
-            {"ItemAmt11", 23456},
-            {"ItemName15", u("午餐費")},
-            {"ItemAmt15", 1200},
-            {"ItemName16", u("課輔費")},
-            {"ItemAmt16", 800},
-            {"Stotalamt1", 26456},
-            {"StotalName1", u("貳萬陸仟肆佰伍拾陸")},
-            {"Stotalamt2", 2000},
-            {"StotalName2", u("貳仟")},
-            {"Memo1", u("另收手續費 20 元\r身分別:低收入戶\r本收據請妥善保存")},
-            {"autonum", QStringLiteral("A 0000%1").arg(seat)}};
+    return student_row(seat, {{"payday", QDate(2019, 12, 20)},
+                              {"Grade_name", u("三(忠)")},
+                              {"Stdname", u(name)},
+                              {"Totalamt", 26456},
+                              {"TotamtName", u("貳萬陸仟肆佰伍拾陸")},
+                              {"ItemName1", u("學費")},
+                              {"ItemAmt1", 1500},
+                              {"ItemName2", u("雜費")},
+                              {"ItemAmt2", 1500},
+                              {"ItemName11", u("代辦費")},
+                              {"ItemAmt11", 23456},
+                              {"ItemName15", u("午餐費")},
+                              {"ItemAmt15", 1200},
+                              {"ItemName16", u("課輔費")},
+                              {"ItemAmt16", 800},
+                              {"Stotalamt1", 26456},
+                              {"StotalName1", u("貳萬陸仟肆佰伍拾陸")},
+                              {"Stotalamt2", 2000},
+                              {"StotalName2", u("貳仟")},
+                              {"Memo1", u("另收手續費 20 元\r身分別:低收入戶\r本收據請妥善保存")},
+                              {"autonum", QStringLiteral("A 0000%1").arg(seat)}});
 }
 
 // The signatory titles of the school: four characters where the office writes them so.
@@ -106,30 +100,24 @@ QString pdf_text(const QString& pdf) {
 TEST(Kiv2800Render, EveryReceiptLayoutToPdfAndPicture) {
     QTemporaryDir tmp;
     const QString dir = qEnvironmentVariableIsSet("KIV_RENDER_DIR") ? qEnvironmentVariable("KIV_RENDER_DIR") : tmp.path();
-    const QVariantMap school{{"SchName", u("測試國民小學")},
-                             {"Term", u("一")},
-                             {"Annual", u("108")},
-                             {"PayBasis", u("依據教育部108年5月1日臺教字第1080001號函辦理")},
-                             {"Presidet", u("王大明")},
-                             {"Treasure", u("李四")},
-                             {"Cashier", u("歐陽小華")},
-                             {"mast1", u(kTitles[0])},
-                             {"mast2", u(kTitles[1])},
-                             {"mast3", u(kTitles[2])},
-                             {"mast_pic1", picture(tmp.path(), "s1.png", Qt::blue)},
-                             {"mast_pic2", picture(tmp.path(), "s2.png", Qt::darkGreen)},
-                             {"mast_pic3", picture(tmp.path(), "s3.png", Qt::darkMagenta)},
-                             {"mast_pic4", picture(tmp.path(), "stamp.png", Qt::red)},
-                             {"IsUseSubTitle", 1},
-                             {"Mast11", u(kTitles[3])},
-                             {"Mast12", u(kTitles[4])},
-                             {"Mast13", u(kTitles[5])},
-                             {"Mast11_Name", u("張三")},
-                             {"Mast12_Name", u("趙六")},
-                             {"Mast13_Name", u("錢七")},
-                             {"Mast11_Pic", picture(tmp.path(), "m1.png", Qt::darkCyan)},
-                             {"Mast12_Pic", u("")},
-                             {"Mast13_Pic", u("")}};
+    // Titles of four characters, every seal a picture but two of the second set's.
+    const QVariantMap school = school_row({{"Annual", u("108")},
+                                           {"PayBasis", u("依據教育部108年5月1日臺教字第1080001號函辦理")},
+                                           {"Cashier", u("歐陽小華")},
+                                           {"mast1", u(kTitles[0])},
+                                           {"mast2", u(kTitles[1])},
+                                           {"mast3", u(kTitles[2])},
+                                           {"mast_pic1", picture(tmp.path(), "s1.png", Qt::blue)},
+                                           {"mast_pic2", picture(tmp.path(), "s2.png", Qt::darkGreen)},
+                                           {"mast_pic3", picture(tmp.path(), "s3.png", Qt::darkMagenta)},
+                                           {"mast_pic4", picture(tmp.path(), "stamp.png", Qt::red)},
+                                           {"IsUseSubTitle", 1},
+                                           {"Mast11", u(kTitles[3])},
+                                           {"Mast12", u(kTitles[4])},
+                                           {"Mast13", u(kTitles[5])},
+                                           {"Mast12_Name", u("趙六")},
+                                           {"Mast13_Name", u("錢七")},
+                                           {"Mast11_Pic", picture(tmp.path(), "m1.png", Qt::darkCyan)}});
     enum Titles { Whole, Cut, None };  // None: the stock carries them
     struct Case {
         const char* layout;

@@ -1,9 +1,8 @@
 // The itemized receipts in one part (two receipts a row) and in two parts
 // (four receipts a page): plain paper, blank form and overlay.
-#include "kiv2800_layouts.h"
+#include "layouts_fixture.h"
 
 #include "db/owner_only.h"
-#include "report/page.h"
 #include "report/painter.h"
 
 #include <gtest/gtest.h>
@@ -14,76 +13,49 @@
 
 using namespace kiv;
 using namespace kiv::p2800;
-using report::forms::ReceiptContext;
+using namespace kiv::p2800::layouts;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
+// A padded school name; all three titles and the second set's, none empty.
 QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"SchName", u(" 光華國小 ")}, {"Term", u("一")},          {"Annual", u("112")},
-                  {"PayBasis", u("教育部函")},  {"print_select", u("1")},   {"Presidet", u("王大明")},
-                  {"Treasure", u("李四")},      {"Cashier", u("陳小華")},   {"mast1", u("校長")},
-                  {"mast2", u("會計主任")},     {"mast3", u("出納組長")},   {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},         {"mast_pic3", u("")},       {"mast_pic4", u("")},
-                  {"IsUseSubTitle", false},     {"Mast11", u("理事主席")},  {"Mast12", u("經理")},
-                  {"Mast13", u("司庫")},        {"Mast11_Name", u("張三")}, {"Mast12_Name", u("林五")},
-                  {"Mast13_Name", u("趙六七")}, {"Mast11_Pic", u("")},      {"Mast12_Pic", u("")},
-                  {"Mast13_Pic", u("")}};
-    for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
-    return s;
+    return school_row({{"SchName", u(" 光華國小 ")},
+                       {"Annual", u("112")},
+                       {"mast2", u("會計主任")},
+                       {"mast3", u("出納組長")},
+                       {"IsUseSubTitle", false},
+                       {"Mast11", u("理事主席")},
+                       {"Mast12", u("經理")},
+                       {"Mast13", u("司庫")},
+                       {"Mast12_Name", u("林五")}},
+                      over);
 }
 
-ReceiptContext context(const QVariantMap& school_row, const char* day = "105/11/03", int pay_date = 0) {
-    ReceiptContext cx{school_row, u(day), pay_date};
+ReceiptContext context(const QVariantMap& school, const char* day = "105/11/03", int pay_date = 0) {
+    ReceiptContext cx{school, u(day), pay_date};
     cx.band_title1 = u("學生註冊核定代收代付款項");
     cx.band_title2 = u("學生註冊自行代收代付款項");
     return cx;
 }
 
+// Items in both sections, one of them of no amount.
 QVariantMap receipt_row(int seat, const QDate& payday = QDate(2023, 9, 5)) {
-    QVariantMap r{{"payday", payday},
-                  {"Grade", 3},
-                  {"Grade_name", u("三")},
-                  {"Clsid", 1},
-                  {"Clsid_NAME", u("1")},
-                  {"Seatno", seat},
-                  {"Stdname", u("王小明")},
-                  {"autonum", u("A 00001")},
-                  {"ItemName1", u("學費")},
-                  {"ItemAmt1", 5000},
-                  {"ItemName2", u("雜費")},
-                  {"ItemAmt2", 780},
-                  {"ItemName14", u("冷氣費")},
-                  {"ItemAmt14", 300},
-                  {"ItemName15", u("代辦費")},
-                  {"ItemAmt15", 56780},
-                  {"ItemName28", u("午餐費")},
-                  {"ItemAmt28", 0},
-                  {"Stotalamt1", 6080},
-                  {"Stotalamt2", 56780},
-                  {"StotalName1", u("陸仟零捌拾")},
-                  {"StotalName2", u("伍萬陸仟柒佰捌拾")},
-                  {"Memo1", u("本收據請妥善保存")}};
-    return r;
-}
-
-report::Report opened(const char* name, const ReceiptContext& cx) {
-    OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << name << ": " << o.report.outcome().description.toStdString();
-    EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
-    return o.report ? std::move(*o.report) : report::Report(report::Layout{});
-}
-
-QSet<QString> names(const report::Report& r) {
-    QSet<QString> s;
-    for (const report::Control& c : r.layout().detail.controls) s.insert(c.name);
-    return s;
-}
-
-QString caption(const report::Report& r, const QString& name) {
-    const report::Control* c = r.find(name);
-    return c ? c->caption : QStringLiteral("<none>");
+    return student_row(seat, {{"payday", payday},
+                              {"ItemName1", u("學費")},
+                              {"ItemAmt1", 5000},
+                              {"ItemName2", u("雜費")},
+                              {"ItemAmt2", 780},
+                              {"ItemName14", u("冷氣費")},
+                              {"ItemAmt14", 300},
+                              {"ItemName15", u("代辦費")},
+                              {"ItemAmt15", 56780},
+                              {"ItemName28", u("午餐費")},
+                              {"ItemAmt28", 0},
+                              {"Stotalamt1", 6080},
+                              {"Stotalamt2", 56780},
+                              {"StotalName1", u("陸仟零捌拾")},
+                              {"StotalName2", u("伍萬陸仟柒佰捌拾")},
+                              {"Memo1", u("本收據請妥善保存")}});
 }
 
 QStringList captions(const report::Report& r, const QStringList& labels) {
@@ -92,27 +64,12 @@ QStringList captions(const report::Report& r, const QStringList& labels) {
     return out;
 }
 
-QString picture_file(const QTemporaryDir& dir, const QString& name) {
-    QImage img(16, 16, QImage::Format_RGB32);
-    img.fill(Qt::darkRed);
-    const QString path = dir.filePath(name + QStringLiteral(".png"));
-    img.save(path);
-    return path;
-}
-
 // Every picture column filled with a file of its own.
 QVariantMap pictures(const QTemporaryDir& dir) {
     QVariantMap pics{{"print_select", u("3")}, {"IsUseSubTitle", true}};
     for (const char* c : {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"})
         pics[QLatin1String(c)] = picture_file(dir, QLatin1String(c));
     return pics;
-}
-
-QSet<QString> hidden(const report::Report& r) {
-    QSet<QString> s;
-    for (const report::Control& c : r.layout().detail.controls)
-        if (!c.visible) s.insert(c.name);
-    return s;
 }
 
 QStringList range(const char* prefix, int from, int to) {

@@ -1,7 +1,6 @@
-#include "kiv2800_layouts.h"
+#include "layouts_fixture.h"
 
 #include "db/owner_only.h"
-#include "report/page.h"
 #include "report/painter.h"
 
 #include <QFileInfo>
@@ -12,31 +11,20 @@
 
 using namespace kiv;
 using namespace kiv::p2800;
-using report::forms::ReceiptContext;
+using namespace kiv::p2800::layouts;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QVariantMap school(const QVariantMap& over = {}) { return school_row({}, over); }
 
-QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"SchName", u("測試國民小學")}, {"Term", u("一")},         {"Annual", u("102")},    {"PayBasis", u("教育部函")},
-                  {"print_select", u("1")},       {"Presidet", u("王大明")}, {"Treasure", u("李四")}, {"Cashier", u("陳小華")},
-                  {"mast1", u("校長")},           {"mast2", u("會計")},      {"mast3", u("出納")},    {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},           {"mast_pic3", u("")},      {"mast_pic4", u("")}};
-    for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
-    return s;
-}
-
+// Eleven items of 1,500 and four empty ones.
 QVariantMap receipt_row(int seat, const QVariant& payday = QDate(2013, 6, 26)) {
-    QVariantMap r{
-        {"PayDay", payday},       {"Grade", 3},       {"grade_name", u("三")},       {"Clsid", 1},         {"Seatno", seat},
-        {"Stdname", u("王小明")}, {"Totalamt", 1500}, {"TotamtName", u("壹仟伍佰")}, {"Memo1", u("備註")}, {"Clsid_name", u("1")},
-        {"autonum", u("A 00001")}};
+    QVariantMap r{{"payday", payday}, {"Totalamt", 1500}, {"TotamtName", u("壹仟伍佰")}, {"Memo1", u("備註")}};
     for (int i = 1; i <= 15; ++i) {
-        r[QStringLiteral("itemname%1").arg(i)] = i <= 11 ? QStringLiteral("費%1").arg(i) : QString();
-        r[QStringLiteral("itemamt%1").arg(i)] = i <= 11 ? QVariant(1500) : QVariant();
+        r[QStringLiteral("ItemName%1").arg(i)] = i <= 11 ? QStringLiteral("費%1").arg(i) : QString();
+        r[QStringLiteral("ItemAmt%1").arg(i)] = i <= 11 ? QVariant(1500) : QVariant();
     }
-    return r;
+    return student_row(seat, r);
 }
 
 report::Document print(const ReceiptContext& cx, const QList<QVariantMap>& rows) {
@@ -44,11 +32,6 @@ report::Document print(const ReceiptContext& cx, const QList<QVariantMap>& rows)
     EXPECT_TRUE(o.report.ok()) << o.report.outcome().description.toStdString();
     if (!o.report) return {};
     return o.report->run(rows);
-}
-
-QString text_of(const report::Page& p, const char* name) {
-    const report::Item* it = p.find(QLatin1String(name));
-    return it ? it->text() : QStringLiteral("<none>");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "kiv2800_layouts.h"
+#include "layouts_fixture.h"
 
 #include "db/owner_only.h"
-#include "report/page.h"
 #include "report/painter.h"
 
 #include <QImage>
@@ -13,46 +12,21 @@
 
 using namespace kiv;
 using namespace kiv::p2800;
-using report::forms::ReceiptContext;
+using namespace kiv::p2800::layouts;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
+// Seals as names, the first title padded, the second empty and the third null.
 QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"SchName", u("測試國民小學")}, {"Term", u("一")},         {"Annual", u("102")},    {"PayBasis", u("教育部函")},
-                  {"print_select", u("2")},       {"Presidet", u("王大明")}, {"Treasure", u("李四")}, {"Cashier", u("陳小華")},
-                  {"mast1", u(" 主任 ")},         {"mast2", u("")},          {"mast3", QVariant()},   {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},           {"mast_pic3", u("")},      {"mast_pic4", u("")}};
-    for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
-    return s;
+    return school_row({{"print_select", u("2")}, {"mast1", u(" 主任 ")}, {"mast2", u("")}, {"mast3", QVariant()}}, over);
 }
 
 QVariantMap receipt_row(int seat) {
-    return {{"PayDay", QDate(2013, 6, 26)},
-            {"Grade", 3},
-            {"grade_name", u("三")},
-            {"Clsid", 1},
-            {"Seatno", seat},
-            {"Stdname", u("王小明")},
-            {"Totalamt", 1500},
-            {"TotamtName", u("壹仟伍佰")},
-            {"itemname1", u("學費")},
-            {"itemamt1", 1500},
-            {"Clsid_name", u("1")},
-            {"autonum", u("A 00001")}};
-}
-
-report::Report opened(const char* name, const ReceiptContext& cx) {
-    OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << o.report.outcome().description.toStdString();
-    return o.report ? std::move(*o.report) : report::Report(report::Layout{});
-}
-
-QSet<QString> names(const report::Report& r) {
-    QSet<QString> s;
-    for (const report::Control& c : r.layout().detail.controls) s.insert(c.name);
-    return s;
+    return student_row(seat, {{"payday", QDate(2013, 6, 26)},
+                              {"Totalamt", 1500},
+                              {"TotamtName", u("壹仟伍佰")},
+                              {"ItemName1", u("學費")},
+                              {"ItemAmt1", 1500}});
 }
 
 }  // namespace

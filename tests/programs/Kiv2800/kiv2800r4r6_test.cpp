@@ -1,8 +1,7 @@
 // The two-part receipt: plain paper, blank form and overlay.
-#include "kiv2800_layouts.h"
+#include "layouts_fixture.h"
 
 #include "db/owner_only.h"
-#include "report/page.h"
 #include "report/painter.h"
 
 #include <gtest/gtest.h>
@@ -13,81 +12,20 @@
 
 using namespace kiv;
 using namespace kiv::p2800;
-using report::forms::ReceiptContext;
+using namespace kiv::p2800::layouts;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
 QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"SchName", u("測試國民小學")},
-                  {"Term", u("一")},
-                  {"Annual", u("093")},
-                  {"PayBasis", u("教育部函")},
-                  {"print_select", u("1")},
-                  {"Presidet", u("王大明")},
-                  {"Treasure", u("李四")},
-                  {"Cashier", u("陳小華")},
-                  {"mast1", u("校長")},
-                  {"mast2", u("會計主任")},
-                  {"mast3", u("")},
-                  {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},
-                  {"mast_pic3", u("")},
-                  {"mast_pic4", u("")},
-                  {"IsUseSubTitle", 0},
-                  {"Mast11", u("董事長")},
-                  {"Mast12", u("  ")},
-                  {"Mast13", u("")},
-                  {"Mast11_Name", u("張三")},
-                  {"Mast12_Name", u("")},
-                  {"Mast13_Name", u("趙六七")},
-                  {"Mast11_Pic", u("")},
-                  {"Mast12_Pic", u("")},
-                  {"Mast13_Pic", u("")}};
-    for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
-    return s;
+    return school_row({{"Annual", u("093")}, {"mast2", u("會計主任")}, {"mast3", u("")}}, over);
 }
 
 QVariantMap receipt_row(int seat) {
-    return {{"payday", QDate(2004, 5, 10)},
-            {"Grade", 3},
-            {"Grade_name", u("三")},
-            {"Clsid", 1},
-            {"Clsid_NAME", u("1")},
-            {"Seatno", seat},
-            {"Stdname", u("王小明")},
-            {"Totalamt", 23456},
-            {"TotamtName", u("貳萬參仟肆佰伍拾陸")},
-            {"ItemName1", u("學費")},
-            {"ItemAmt1", 23456},
-            {"autonum", u("A 00001")}};
-}
-
-report::Report opened(const char* name, const ReceiptContext& cx) {
-    OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << name << ": " << o.report.outcome().description.toStdString();
-    EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
-    return o.report ? std::move(*o.report) : report::Report(report::Layout{});
-}
-
-QSet<QString> names(const report::Report& r) {
-    QSet<QString> s;
-    for (const report::Control& c : r.layout().detail.controls) s.insert(c.name);
-    return s;
-}
-
-QString caption(const report::Report& r, const char* name) {
-    const report::Control* c = r.find(QLatin1String(name));
-    return c ? c->caption : QStringLiteral("<none>");
-}
-
-QString picture_file(const QTemporaryDir& dir, const QString& name) {
-    QImage img(16, 16, QImage::Format_RGB32);
-    img.fill(Qt::darkRed);
-    const QString path = dir.filePath(name);
-    img.save(path);
-    return path;
+    return student_row(seat, {{"payday", QDate(2004, 5, 10)},
+                              {"Totalamt", 23456},
+                              {"TotamtName", u("貳萬參仟肆佰伍拾陸")},
+                              {"ItemName1", u("學費")},
+                              {"ItemAmt1", 23456}});
 }
 
 }  // namespace
@@ -191,7 +129,7 @@ TEST(Kiv2800R4R6, PictureModeLoadsBothSetsAndTheStampTwice) {
     QTemporaryDir dir;
     QVariantMap pics{{"print_select", u("3")}, {"IsUseSubTitle", 1}};
     for (const char* c : {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"})
-        pics[QLatin1String(c)] = picture_file(dir, QLatin1String(c) + QStringLiteral(".png"));
+        pics[QLatin1String(c)] = picture_file(dir, QLatin1String(c));
     for (const char* layout : {"Kiv2800R4", "Kiv2800R6"}) {
         SCOPED_TRACE(layout);
         const report::Report r = opened(layout, {school(pics), u("093/05/06"), 1});
@@ -207,7 +145,7 @@ TEST(Kiv2800R4R6, PictureModeLoadsBothSetsAndTheStampTwice) {
 
 TEST(Kiv2800R4R6, AMissingPictureIsToldThenTheReceiptsPrintAsFarAsTheSetUpGot) {
     QTemporaryDir dir;
-    const QString pic = picture_file(dir, "p.png");
+    const QString pic = picture_file(dir, "p");
     const QString gone = dir.filePath("gone.png");
     const ReceiptContext cx{
         school({{"print_select", u("3")}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", gone}, {"mast_pic4", pic}}),

@@ -1,5 +1,5 @@
 // The itemized three-part receipt: plain paper, overlay and blank form.
-#include "kiv2800_layouts.h"
+#include "layouts_fixture.h"
 
 #include "db/owner_only.h"
 #include "report/painter.h"
@@ -14,23 +14,9 @@
 
 using namespace kiv;
 using namespace kiv::p2800;
-using report::forms::ReceiptContext;
+using namespace kiv::p2800::layouts;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-report::Report opened(const char* name, const ReceiptContext& cx = {}) {
-    OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << name << ": " << o.report.outcome().description.toStdString();
-    return o.report ? std::move(*o.report) : report::Report(report::Layout{});
-}
-
-QSet<QString> names(const report::Report& r) {
-    QSet<QString> s;
-    for (const report::Control& c : r.layout().detail.controls) s.insert(c.name);
-    return s;
-}
 
 // The controls of receipts 1 to 6 in the roles the set-up touches.
 const QList<QStringList> kRoles = {
@@ -89,34 +75,9 @@ enum Role {
     Name3 = Name1 + 2,
 };
 
+// A school name padded twice, a padded first title and no third.
 QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"SchName", u("  光華國小 ")},
-                  {"Term", u("一")},
-                  {"Annual", u("112")},
-                  {"PayBasis", u("教育部函")},
-                  {"print_select", u("1")},
-                  {"Presidet", u("王大明")},
-                  {"Treasure", u("李四")},
-                  {"Cashier", u("陳小華")},
-                  {"mast1", u(" 校長 ")},
-                  {"mast2", u("會計")},
-                  {"mast3", QVariant()},
-                  {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},
-                  {"mast_pic3", u("")},
-                  {"mast_pic4", u("")},
-                  {"IsUseSubTitle", 0},
-                  {"Mast11", u("董事長")},
-                  {"Mast12", u("  ")},
-                  {"Mast13", u("")},
-                  {"Mast11_Name", u("張三")},
-                  {"Mast12_Name", u("")},
-                  {"Mast13_Name", u("趙六七")},
-                  {"Mast11_Pic", u("")},
-                  {"Mast12_Pic", u("")},
-                  {"Mast13_Pic", u("")}};
-    for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
-    return s;
+    return school_row({{"SchName", u("  光華國小 ")}, {"Annual", u("112")}, {"mast1", u(" 校長 ")}, {"mast3", QVariant()}}, over);
 }
 
 ReceiptContext context(const QVariantMap& over = {}, int pay_date = 0) {
@@ -124,11 +85,6 @@ ReceiptContext context(const QVariantMap& over = {}, int pay_date = 0) {
     cx.band_title1 = u("  代收代付 ");
     cx.band_title2 = u("自行代收");
     return cx;
-}
-
-QString caption(const report::Report& r, const QString& name) {
-    const report::Control* c = r.find(name);
-    return c ? c->caption : QStringLiteral("<none>");
 }
 
 // The captions of one role on receipts 1 to 6.
@@ -139,14 +95,6 @@ QStringList captions(const report::Report& r, int role) {
 }
 
 QStringList six(const QString& text) { return QStringList(6, text); }
-
-QString picture_file(const QTemporaryDir& dir, const char* name) {
-    QImage img(16, 16, QImage::Format_RGB32);
-    img.fill(Qt::darkRed);
-    const QString path = dir.filePath(QLatin1String(name) + QStringLiteral(".png"));
-    EXPECT_TRUE(img.save(path));
-    return path;
-}
 
 const QPoint kOffsets[6] = {{0, 0}, {5550, 0}, {-15, 5445}, {5535, 5445}, {-15, 10890}, {5505, 10905}};
 
@@ -397,7 +345,7 @@ TEST(Kiv2800R70R90, PictureModeHidesTheNamesAndStampBoxesAndSwitchesGroupTwoPict
     // A Null picture column is an empty picture, as an empty one is.
     QVariantMap pics{{"print_select", u("3")}, {"IsUseSubTitle", 1}, {"Mast12_Pic", QVariant()}};
     for (const char* c : {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "Mast11_Pic", "Mast13_Pic"})
-        pics.insert(QLatin1String(c), picture_file(dir, c));
+        pics.insert(QLatin1String(c), picture_file(dir, QLatin1String(c)));
     for (const char* name : {"Kiv2800R70", "Kiv2800R90"}) {
         SCOPED_TRACE(name);
         const report::Report design = opened(name);
@@ -427,7 +375,7 @@ TEST(Kiv2800R70R90, PictureModeHidesTheNamesAndStampBoxesAndSwitchesGroupTwoPict
 TEST(Kiv2800R70R90, AnUnreadableStampIsToldAndTheReceiptsPrintAsFarAsTheSetUpGot) {
     QTemporaryDir dir;
     const QVariantMap pics{{"print_select", u("3")},
-                           {"mast_pic1", picture_file(dir, "p1")},
+                           {"mast_pic1", picture_file(dir, QStringLiteral("p1"))},
                            {"mast_pic4", dir.filePath(QStringLiteral("missing.bmp"))}};
     OpenedReceipt o = open_receipt(QStringLiteral("Kiv2800R70"), context(pics));
     ASSERT_TRUE(o.report) << o.report.outcome().description.toStdString();

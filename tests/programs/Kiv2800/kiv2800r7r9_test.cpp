@@ -1,8 +1,7 @@
 // The three-part receipt: plain paper, blank form and overlay.
-#include "kiv2800_layouts.h"
+#include "layouts_fixture.h"
 
 #include "db/owner_only.h"
-#include "report/page.h"
 #include "report/painter.h"
 
 #include <gtest/gtest.h>
@@ -13,63 +12,24 @@
 
 using namespace kiv;
 using namespace kiv::p2800;
-using report::forms::ReceiptContext;
+using namespace kiv::p2800::layouts;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
+// No first title; the third ends in a colon.
 QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"SchName", u("測試國民小學")}, {"Term", u("二")},        {"Annual", u("108")},
-                  {"PayBasis", u("教育部函")},    {"print_select", u("1")}, {"Presidet", u("王大明")},
-                  {"Treasure", u("李四")},        {"Cashier", u("陳小華")}, {"mast1", u("")},
-                  {"mast2", u("總務主任")},       {"mast3", u("組長:")},    {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},           {"mast_pic3", u("")},     {"mast_pic4", u("")}};
-    for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
-    return s;
+    return school_row(
+        {{"Term", u("二")}, {"Annual", u("108")}, {"mast1", u("")}, {"mast2", u("總務主任")}, {"mast3", u("組長:")}}, over);
 }
 
 QVariantMap receipt_row(int seat) {
-    return {{"payday", QDate(2019, 12, 20)},
-            {"Grade", 3},
-            {"Grade_name", u("三")},
-            {"Clsid", 1},
-            {"Clsid_NAME", u("1")},
-            {"Seatno", seat},
-            {"Stdname", u("王小明")},
-            {"Totalamt", 24956},
-            {"TotamtName", u("貳萬肆仟玖佰伍拾陸")},
-            {"ItemName1", u("學費")},
-            {"ItemAmt1", 1500},
-            {"ItemName11", u("代辦費")},
-            {"ItemAmt11", 23456},
-            {"autonum", u("A 00001")}};
-}
-
-report::Report opened(const char* name, const ReceiptContext& cx) {
-    OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << name << ": " << o.report.outcome().description.toStdString();
-    EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
-    return o.report ? std::move(*o.report) : report::Report(report::Layout{});
-}
-
-QSet<QString> names(const report::Report& r) {
-    QSet<QString> s;
-    for (const report::Control& c : r.layout().detail.controls) s.insert(c.name);
-    return s;
-}
-
-QString caption(const report::Report& r, const char* name) {
-    const report::Control* c = r.find(QLatin1String(name));
-    return c ? c->caption : QStringLiteral("<none>");
-}
-
-QString picture_file(const QTemporaryDir& dir, const QString& name) {
-    QImage img(16, 16, QImage::Format_RGB32);
-    img.fill(Qt::darkRed);
-    const QString path = dir.filePath(name);
-    img.save(path);
-    return path;
+    return student_row(seat, {{"payday", QDate(2019, 12, 20)},
+                              {"Totalamt", 24956},
+                              {"TotamtName", u("貳萬肆仟玖佰伍拾陸")},
+                              {"ItemName1", u("學費")},
+                              {"ItemAmt1", 1500},
+                              {"ItemName11", u("代辦費")},
+                              {"ItemAmt11", 23456}});
 }
 
 // What the set-up leaves on every control of the overlay's share.
@@ -155,7 +115,7 @@ TEST(Kiv2800R7R9, SealModeFramesNineLabelsOnTwoLines) {
 
 TEST(Kiv2800R7R9, AMissingPictureEndsTheSetUpSilently) {
     QTemporaryDir dir;
-    const QString pic = picture_file(dir, "p.png");
+    const QString pic = picture_file(dir, "p");
     const QString gone = dir.filePath("gone.png");
     const ReceiptContext cx{
         school({{"print_select", u("3")}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", gone}, {"mast_pic4", pic}}),
@@ -177,7 +137,7 @@ TEST(Kiv2800R7R9, TheOverlayIsSetUpAsThePlainReceiptWithoutItsStockShare) {
     QTemporaryDir dir;
     QVariantMap pics;
     for (const char* c : {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4"})
-        pics[QLatin1String(c)] = picture_file(dir, QLatin1String(c) + QStringLiteral(".png"));
+        pics[QLatin1String(c)] = picture_file(dir, QLatin1String(c));
     for (const char* mode : {"1", "2", "3"}) {
         for (const int pay_date : {0, 1}) {
             SCOPED_TRACE(QStringLiteral("mode %1 switch %2").arg(mode).arg(pay_date).toStdString());

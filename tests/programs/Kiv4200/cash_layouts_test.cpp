@@ -43,8 +43,8 @@ struct Opened {
     QString inform;
 };
 
-Opened open(const char* name, const QVariantMap& s) {
-    const OpenedReceipt o = open_cash_receipt(QLatin1String(name), s);
+Opened open(const char* name, const QVariantMap& s, CashHost host = CashHost::Receipts) {
+    const OpenedReceipt o = open_cash_receipt(QLatin1String(name), s, host);
     const auto& r = o.report;
     EXPECT_TRUE(r.ok()) << name << ": " << r.outcome().description.toStdString();
     return {r ? *r : Report(Layout{}), o.inform};
@@ -382,18 +382,31 @@ TEST(CashLayouts, ThreePartCaptionsDownTheEdgePrintWhole) {
 }
 
 // The school's name above 收費章 is a two-line box: a name with a Latin or digit
-// run prints whole there, as it does where it fits on one line.
+// run prints whole there, as it does where it fits on one line; so it does on the
+// cash payment window's copies of the two-part receipts, opened for that host.
 TEST(CashLayouts, TheStampBoxShowsASchoolNameWithALatinRunWhole) {
+    const struct {
+        const char* layout;
+        CashHost host;
+    } layouts[] = {{"Kiv4200R1", CashHost::Receipts}, {"Kiv4200R3", CashHost::Receipts}, {"Kiv4200R4", CashHost::Receipts},
+                   {"Kiv4200R6", CashHost::Receipts}, {"Kiv4200R7", CashHost::Receipts}, {"Kiv4200R9", CashHost::Receipts},
+                   {"Kiv4200R4", CashHost::Payments}, {"Kiv4200R6", CashHost::Payments}};
     for (const char* name : {"臺北市立Taipei-2實驗國小", "高雄市立KMS-3國民小學"})
-        for (const char* layout : {"Kiv4200R1", "Kiv4200R3", "Kiv4200R4", "Kiv4200R6", "Kiv4200R7", "Kiv4200R9"}) {
-            Opened o = open(layout, school({{QStringLiteral("SchName"), u(name)}}));
+        for (const auto& l : layouts) {
+            const bool payments = l.host == CashHost::Payments;
+            SCOPED_TRACE(std::string(l.layout) + (payments ? " for the cash payment window" : ""));
+            Opened o = open(l.layout, school({{QStringLiteral("SchName"), u(name)}}), l.host);
+            if (payments) {  // the copy itself, whose stamp picture stands elsewhere
+                Opened receipts = open(l.layout, school());
+                EXPECT_NE(at(o.report, "Image4").rect(), at(receipts.report, "Image4").rect());
+            }
             const Page page = o.report.run({QVariantMap()}).pages.value(0);
             int boxes = 0;
             for (const Item& it : page.items) {
                 if (it.kind != ItemKind::Text || it.lines.size() < 2 || !it.lines.first().startsWith(u(name).left(4))) continue;
                 ++boxes;
-                EXPECT_EQ(it.lines.join(QString()), u(name)) << layout << " " << it.name.toStdString();
+                EXPECT_EQ(it.lines.join(QString()), u(name)) << it.name.toStdString();
             }
-            EXPECT_GT(boxes, 0) << layout << ": no two-line box holds the name";
+            EXPECT_GT(boxes, 0) << "no two-line box holds the name";
         }
 }
