@@ -18,8 +18,8 @@ double pixel_size(const QFont& f, const QPaintDevice& device) {
 
 class ScreenStyle final : public QProxyStyle {
 public:
-    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
-                      const QString& text, QPalette::ColorRole role) const override {
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled, const QString& text,
+                      QPalette::ColorRole role) const override {
         const QFont font = painter->font();
         const app::ScreenText drawn = app::screen_bold_text(font, pixel_size(font, *painter->device()), text);
         if (drawn.font == font) {
@@ -34,6 +34,8 @@ public:
 
 }  // namespace
 
-void use_screen_style() { QApplication::setStyle(new ScreenStyle); }
+QStyle* new_screen_style() { return new ScreenStyle; }
+
+void use_screen_style() { QApplication::setStyle(new_screen_style()); }
 
 }  // namespace kiv::frame

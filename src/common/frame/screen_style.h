@@ -4,9 +4,14 @@
 // (app::screen_bold_text). Every caption a style draws passes here: labels, buttons,
 // check boxes, group box titles and the current column's header.
 
+class QStyle;
+
 namespace kiv::frame {
 
-// After the QApplication and the screen's fontconfig rules (FontWarmUp), before the first window.
+// The style, the caller's to own.
+QStyle* new_screen_style();
+// Makes it the application's: after the QApplication and the screen's fontconfig
+// rules (FontWarmUp), before the first window.
 void use_screen_style();
 
 }  // namespace kiv::frame
