@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
-#include <QGlyphRun>
 #include <QRawFont>
-#include <QStringList>
 #include <QSet>
+#include <QStringList>
 #include <QStyle>
 #include <QTextLayout>
 #include <memory>
