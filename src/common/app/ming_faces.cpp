@@ -1,6 +1,7 @@
 #include "app/ming_faces.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 namespace kiv::app {
 
@@ -11,6 +12,10 @@ const QStringList& ming_names() {
                                       QStringLiteral("MingLiU")};
     return names;
 }
+
+// The Ming face's strikes are 11 to 16 pixels.
+constexpr double kBitmapsFrom = 10.5;
+constexpr double kBitmapsBelow = 16.5;
 
 }  // namespace
 
@@ -52,19 +57,52 @@ QFont screen_font(const QFont& base) {
 }
 
 const char* screen_font_rules() {
-    // The face's strikes are 11 to 16 pixels; its bitmaps are one bit deep.
-    return R"(<?xml version="1.0"?>
+    // The bitmaps are one bit deep: the face's text at those sizes is not smoothed either.
+    static const QByteArray rules = QStringLiteral(R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <match target="font">
     <test name="family" compare="contains"><string>AR PL UMing</string></test>
-    <test name="pixelsize" compare="more_eq"><double>10.5</double></test>
-    <test name="pixelsize" compare="less"><double>16.5</double></test>
+    <test name="pixelsize" compare="more_eq"><double>%1</double></test>
+    <test name="pixelsize" compare="less"><double>%2</double></test>
     <edit name="embeddedbitmap" mode="assign"><bool>true</bool></edit>
     <edit name="antialias" mode="assign"><bool>false</bool></edit>
   </match>
 </fontconfig>
-)";
+)")
+                                        .arg(kBitmapsFrom)
+                                        .arg(kBitmapsBelow)
+                                        .toUtf8();
+    return rules.constData();
+}
+
+bool bitmap_pixel_size(double pixels) { return pixels >= kBitmapsFrom && pixels < kBitmapsBelow; }
+
+ScreenText screen_bold_text(const QFont& f, double pixels, const QString& text) {
+    // From Bold up the face is emboldened (it has no bold of its own).
+    if (f.weight() < QFont::Bold || !bitmap_pixel_size(pixels)) return {f, text};
+    const QString bitmap_face = ming_substitutes().first();
+    const QString bold_face = QStringLiteral("Noto Serif CJK TC");  // its Bold is a face of its own
+    QStringList families = f.families();
+    bool ming = false;
+    for (QString& family : families) {
+        if (is_ming_face(family) || family.compare(bitmap_face, Qt::CaseInsensitive) == 0) {
+            family = bold_face;
+            ming = true;
+        }
+    }
+    if (!ming) return {f, text};
+    families.removeDuplicates();
+    ScreenText drawn{f, text};
+    drawn.font.setFamilies(families);
+    // The spaces that set a caption's characters apart keep their width: the Ming
+    // face's space is half an em, the bold face's Latin one narrower, its en space not.
+    const QChar en_space(0x2002);
+    const QFontMetricsF asked(f), bold(drawn.font);
+    const qreal space = asked.horizontalAdvance(QLatin1Char(' '));
+    if (bold.horizontalAdvance(QLatin1Char(' ')) != space && bold.horizontalAdvance(en_space) == space)
+        drawn.text.replace(QLatin1Char(' '), en_space);
+    return drawn;
 }
 
 }  // namespace kiv::app

@@ -27,5 +27,18 @@ QFont screen_font(const QFont& base);
 // them, so a small caption keeps every stroke (實 no longer closes up into 冒).
 // They name only those sizes of that face; larger text keeps its outlines.
 const char* screen_font_rules();
+// Whether text of `pixels` is drawn from those bitmaps.
+bool bitmap_pixel_size(double pixels);
+
+// How bold screen text of `pixels` is drawn. The bitmaps have no bold: the Ming
+// face's bold would be those bitmaps emboldened, which closes up dense characters
+// (密 becomes a blot), so at their sizes the Ming face's place goes to a Ming face
+// with bold outlines of its own, and the text's spaces keep their width. Any other
+// text is drawn as it is asked for.
+struct ScreenText {
+    QFont font;
+    QString text;
+};
+ScreenText screen_bold_text(const QFont& f, double pixels, const QString& text);
 
 }  // namespace kiv::app

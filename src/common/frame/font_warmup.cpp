@@ -2,11 +2,14 @@
 
 #include "app/ming_faces.h"
 
-#include <fontconfig/fontconfig.h>
 #include <QFontDatabase>
 #include <QStringList>
 
 namespace kiv::frame {
+
+bool load_screen_font_rules(FcConfig* config) {
+    return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(app::screen_font_rules()), FcFalse) == FcTrue;
+}
 
 FontWarmUp::FontWarmUp() : thread_([this] { run(); }) {}
 
@@ -16,7 +19,7 @@ void FontWarmUp::run() {
     // The configuration is made whole, the screen's rules in it, before it becomes
     // the current one; Qt's own FcInit then finds it made and returns at once.
     if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(app::screen_font_rules()), FcFalse);
+        load_screen_font_rules(config);
         FcConfigSetCurrent(config);
         FcConfigDestroy(config);  // the current configuration holds its own reference
     }

@@ -7,11 +7,16 @@
 // the window is built once they are done. What is read is the same as without
 // the thread, so every window looks as it did.
 
+#include <fontconfig/fontconfig.h>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace kiv::frame {
+
+// Parses the screen's fontconfig rules (app::screen_font_rules) into `config`;
+// false where they do not load.
+bool load_screen_font_rules(FcConfig* config);
 
 class FontWarmUp {
 public:

@@ -11,6 +11,7 @@
 #include "dialogs/process.h"
 #include "frame/font_warmup.h"
 #include "frame/help_key.h"
+#include "frame/screen_style.h"
 #include "frame/show_ending.h"
 #include "frame/sql_messages.h"
 
@@ -423,6 +424,7 @@ int run_window(int argc, char** argv, const std::function<QWidget*()>& make_wind
             return 0;
         case StartVerdict::End: return 0;
     }
+    use_screen_style();
     QApplication::setFont(app::screen_font(QApplication::font()));
     std::unique_ptr<QWidget> window(make_window());
     c.reset();

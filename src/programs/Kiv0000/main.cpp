@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "frame/font_warmup.h"
 #include "frame/frame.h"
+#include "frame/screen_style.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         if (!has_user) check = kiv::frame::check_database();
     }
     fonts.wait();
+    kiv::frame::use_screen_style();
     if (!first) {
         kiv::dialogs::inform(QStringLiteral("Morvane 已 啟 動"));
         return 0;

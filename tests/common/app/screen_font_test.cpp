@@ -1,77 +1,186 @@
-// The screen's font rules load into fontconfig as a program loads them, and they
-// do what they say: the Ming face at the pixel sizes of its strikes is drawn from
-// its one-bit bitmaps, without smoothing; larger text keeps smoothed outlines.
-
+// The screen's Ming face: its bitmaps at the sizes that have them, and bold text
+// at those sizes drawn from a face with a bold of its own, never from emboldened bitmaps.
 #include "app/ming_faces.h"
+#include "frame/font_warmup.h"
+#include "frame/screen_style.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
-#include <QString>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QRawFont>
+#include <QSet>
+#include <QStringList>
+#include <QStyle>
+#include <QTextLayout>
 #include <memory>
 
 using namespace kiv;
 
 namespace {
 
-struct ConfigDeleter {
-    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+// What fontconfig gives the Ming face at `pixels` under `config`.
+struct Rendering {
+    bool bitmaps = false;
+    bool smoothed = true;
 };
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using Config = std::unique_ptr<FcConfig, ConfigDeleter>;
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// What fontconfig makes of a request for `family` at `pixels` under `config`.
-Pattern rendered(FcConfig* config, const char* family, double pixels) {
-    Pattern request(FcPatternCreate());
-    FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddDouble(request.get(), FC_PIXEL_SIZE, pixels);
-    FcConfigSubstitute(config, request.get(), FcMatchPattern);
-    FcDefaultSubstitute(request.get());
+Rendering rendering(FcConfig* config, double pixels) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("AR PL UMing TW"));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    return Pattern(FcFontMatch(config, request.get(), &result));
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    Rendering r;
+    if (match) {
+        FcBool value = FcFalse;
+        if (FcPatternGetBool(match, FC_EMBEDDED_BITMAP, 0, &value) == FcResultMatch) r.bitmaps = value;
+        if (FcPatternGetBool(match, FC_ANTIALIAS, 0, &value) == FcResultMatch) r.smoothed = value;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return r;
 }
 
-bool flag(const FcPattern* p, const char* name, bool otherwise) {
-    FcBool v = otherwise ? FcTrue : FcFalse;
-    FcPatternGetBool(p, name, 0, &v);
-    return v == FcTrue;
+struct Configs {
+    FcConfig* machine = FcInitLoadConfigAndFonts();
+    FcConfig* screen = FcInitLoadConfigAndFonts();
+    ~Configs() {
+        FcConfigDestroy(machine);
+        FcConfigDestroy(screen);
+    }
+};
+
+TEST(ScreenFont, RulesLoadAndServeTheBitmapsAtTheirSizesOnly) {
+    Configs c;
+    ASSERT_TRUE(c.machine && c.screen);
+    ASSERT_TRUE(frame::load_screen_font_rules(c.screen));
+    for (double pixels : {11.0, 12.0, 16.0}) {
+        const Rendering r = rendering(c.screen, pixels);
+        EXPECT_TRUE(r.bitmaps) << pixels << " px";
+        EXPECT_FALSE(r.smoothed) << pixels << " px";
+        EXPECT_TRUE(app::bitmap_pixel_size(pixels)) << pixels << " px";
+    }
+    // Sizes without strikes keep the machine's outlines.
+    for (double pixels : {10.0, 17.0, 24.0}) {
+        const Rendering screen = rendering(c.screen, pixels), machine = rendering(c.machine, pixels);
+        EXPECT_EQ(screen.smoothed, machine.smoothed) << pixels << " px";
+        EXPECT_EQ(screen.bitmaps, machine.bitmaps) << pixels << " px";
+        EXPECT_FALSE(app::bitmap_pixel_size(pixels)) << pixels << " px";
+    }
+}
+
+// The screen's rules current, as a program's start makes them, for as long as a test draws.
+class ScreenRules {
+public:
+    ScreenRules() : before_(FcConfigReference(nullptr)), config_(FcInitLoadConfigAndFonts()) {
+        loaded_ = config_ && frame::load_screen_font_rules(config_) && FcConfigSetCurrent(config_);
+    }
+    ~ScreenRules() {
+        FcConfigSetCurrent(before_);
+        FcConfigDestroy(before_);
+        if (config_) FcConfigDestroy(config_);
+    }
+    bool loaded() const { return loaded_; }
+
+private:
+    FcConfig* before_;
+    FcConfig* config_;
+    bool loaded_ = false;
+};
+
+QImage drawn(const QStyle& style, const QFont& font, const QString& text) {
+    QImage image(80, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::black);
+    style.drawItemText(&p, image.rect(), Qt::AlignLeft | Qt::AlignVCenter, palette, true, text, QPalette::WindowText);
+    return image;
+}
+
+int colours(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
+
+// The faces the characters of `text` are drawn from.
+QStringList faces_drawing(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName();
+    return faces;
+}
+
+QFont font_of(bool screen_font, QFont::Weight weight, int pixels) {
+    QFont f = screen_font ? app::screen_font(QApplication::font()) : app::ming_font(12);
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+TEST(ScreenFont, BoldAtTheBitmapSizesIsDrawnFromABoldFaceNotFromEmboldenedBitmaps) {
+    ScreenRules rules;
+    ASSERT_TRUE(rules.loaded());
+    const std::unique_ptr<QStyle> screen(frame::new_screen_style());
+    const QStyle& plain = *QApplication::style();
+    const QString text = QStringLiteral("密碼");
+    struct Case {
+        const char* what;
+        bool screen_font;
+        QFont::Weight weight;
+        int pixels;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"a grid's current column at the screen font's size", true, QFont::Bold, 12, true},
+        {"the login's captions", false, QFont::Bold, 16, true},
+        {"bold at the smallest strike", false, QFont::Bold, 11, true},
+        {"regular text keeps its bitmaps", true, QFont::Normal, 12, false},
+        {"regular Ming text keeps its bitmaps", false, QFont::Normal, 16, false},
+        {"a weight the face is not emboldened at", false, QFont::DemiBold, 12, false},
+        {"bold above the strikes keeps its outlines", false, QFont::Bold, 17, false},
+        {"bold below the strikes keeps its outlines", true, QFont::Bold, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QFont font = font_of(c.screen_font, c.weight, c.pixels);
+        const QImage asked = drawn(plain, font, text), shown = drawn(*screen, font, text);
+        if (!c.redrawn) {
+            EXPECT_EQ(shown, asked);
+            continue;
+        }
+        // Drawn as asked, the face's bold is its one-bit bitmaps emboldened.
+        EXPECT_EQ(colours(asked), 2);
+        EXPECT_NE(shown, asked);
+        EXPECT_EQ(faces_drawing(app::screen_bold_text(font, c.pixels, text).font, text),
+                  QStringList{QStringLiteral("Noto Serif CJK TC")});
+        EXPECT_GT(colours(shown), 2) << "drawn from outlines";
+    }
+    // Regular text at those sizes is the bitmaps' (the rules reach what is drawn).
+    EXPECT_EQ(colours(drawn(*screen, font_of(true, QFont::Normal, 12), text)), 2);
+}
+
+TEST(ScreenFont, BoldCaptionsKeepTheirSpacing) {
+    // The login's captions set their two characters apart with spaces.
+    const QString text = QStringLiteral("帳     號");
+    for (bool screen_font : {false, true}) {
+        const QFont font = font_of(screen_font, QFont::Bold, 16);
+        const app::ScreenText shown = app::screen_bold_text(font, 16, text);
+        EXPECT_EQ(QFontMetricsF(shown.font).horizontalAdvance(shown.text), QFontMetricsF(font).horizontalAdvance(text))
+            << (screen_font ? "screen font" : "Ming font");
+    }
 }
 
 }  // namespace
-
-TEST(ScreenFont, TheRulesLoadAndDrawTheMingFacesStrikesFromItsBitmapsOnly) {
-    Config config(FcInitLoadConfigAndFonts());
-    ASSERT_TRUE(config);
-    // Complaining: a rule fontconfig cannot read fails here, not silently on the screen.
-    ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(app::screen_font_rules()), FcTrue));
-    const char* face = "AR PL UMing TW";
-    {
-        const Pattern probe = rendered(config.get(), face, 12);
-        ASSERT_TRUE(probe);
-        FcChar8* found = nullptr;
-        FcPatternGetString(probe.get(), FC_FAMILY, 0, &found);
-        if (!found || QString::fromUtf8(reinterpret_cast<const char*>(found)) != QLatin1String(face))
-            GTEST_SKIP() << "the Ming face is not installed here";
-    }
-    const struct {
-        double pixels;
-        bool bitmaps;  // drawn from the strikes, unsmoothed
-    } cases[] = {{10, false}, {11, true}, {12, true}, {16, true}, {17, false}, {24, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pixels);
-        const Pattern p = rendered(config.get(), face, c.pixels);
-        ASSERT_TRUE(p);
-        if (c.bitmaps) {
-            EXPECT_TRUE(flag(p.get(), FC_EMBEDDED_BITMAP, false));
-            EXPECT_FALSE(flag(p.get(), FC_ANTIALIAS, true));
-        } else {
-            EXPECT_TRUE(flag(p.get(), FC_ANTIALIAS, true)) << "smoothed outlines outside the strikes";
-        }
-    }
-    // Another face keeps its smoothing at the strikes' sizes.
-    const Pattern other = rendered(config.get(), "DejaVu Sans", 12);
-    ASSERT_TRUE(other);
-    EXPECT_TRUE(flag(other.get(), FC_ANTIALIAS, true));
-}
