@@ -18,7 +18,7 @@ void hold_heap_for_pages() {
         mallopt(M_TOP_PAD, 16 * 1024 * 1024);
         return true;
     }();
-    (void)held;
+    static_cast<void>(held);  // the settings are made once; the flag only holds that
 #endif
 }
 

@@ -36,7 +36,7 @@ void install_ming_substitutes() {
             if (QFont::substitutes(family).isEmpty()) QFont::insertSubstitutions(family, ming_substitutes());
         return true;
     }();
-    (void)done;
+    static_cast<void>(done);  // the substitutions are made once; the flag only holds that
 }
 
 QFont ming_font(double points, bool bold) {

@@ -35,7 +35,9 @@ RocCalendar::RocCalendar(QWidget* parent) : QCalendarWidget(parent) {
 
 void look_up_calendar_arrows() {
     // The names the style asks the theme for the left and right arrows.
-    for (const QString& name : {QStringLiteral("go-previous"), QStringLiteral("go-next")}) (void)QIcon::fromTheme(name).isNull();
+    // Only the theme's lookup is wanted here (it is cached for the calendar), not its answer.
+    for (const QString& name : {QStringLiteral("go-previous"), QStringLiteral("go-next")})
+        static_cast<void>(QIcon::fromTheme(name).isNull());
 }
 
 QString RocCalendar::head_year() const {
