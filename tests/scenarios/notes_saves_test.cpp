@@ -2,7 +2,7 @@
 // stores the school's texts: a store writes only what the clerk changed, each
 // over what the tab read; a text another window set meanwhile is kept, one it
 // changed under the clerk's own change refuses the store and is named, and a
-// store of texts that stood as read writes and tells nothing.
+// store of texts that stood as read writes nothing and says so.
 
 #include "KIV2310F1.h"
 #include "KIV2800F1.h"
@@ -111,7 +111,7 @@ TEST_F(NotesSaves, AStoreWritesOnlyTheClerksChangesOverWhatTheTabRead) {
             f<QPushButton>(w.confirm)->click();
             QApplication::processEvents();
             if (!r.clerk_types) {
-                EXPECT_EQ(dialogs::script::texts(), QStringList{});
+                EXPECT_EQ(dialogs::script::texts(), QStringList{app::kNothingSaved});
                 EXPECT_EQ(test::scalar(watch, QStringLiteral("PRAGMA data_version")), version);
                 EXPECT_EQ(stored(w.other), QString::fromUtf8(w.other_value));
                 EXPECT_EQ(stored("Term"), u("二"));

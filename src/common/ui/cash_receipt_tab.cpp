@@ -160,12 +160,14 @@ bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QStrin
         frame::show_ending(app::Ending::changed_since_read(g.changed), parent);
         return false;
     }
-    if (g.wrote()) {
-        box->setProperty(kNoteLoaded, note);
-        box->setProperty(kNoteShown, note);
-        dialogs::inform(QStringLiteral("存 檔 成 功"), parent);
+    if (!g.wrote()) {
+        dialogs::inform(app::kNothingSaved, parent);  // the note stood as read
+        return true;
     }
-    return true;  // a note that stood as read stores nothing and tells nothing
+    box->setProperty(kNoteLoaded, note);
+    box->setProperty(kNoteShown, note);
+    dialogs::inform(QStringLiteral("存 檔 成 功"), parent);
+    return true;
 }
 
 }  // namespace kiv::ui

@@ -203,7 +203,7 @@ void KIV1400F1::confirm_click() {
     db::keep_written(record_, columns_of(fees));
     modified_ = false;
     // Fees confirmed as they stood wrote nothing: no success to tell.
-    if (saved.wrote()) dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    dialogs::inform(saved.wrote() ? QStringLiteral("修 改 成 功") : app::kNothingSaved, this);
 }
 
 void KIV1400F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }

@@ -250,7 +250,7 @@ void Kiv1410F1::confirm_click() {
     db::keep_written(record_, columns_of(s));
     modified_ = false;
     // Settings confirmed as they stood wrote nothing: no success to tell.
-    if (saved.wrote()) dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    dialogs::inform(saved.wrote() ? QStringLiteral("修 改 成 功") : app::kNothingSaved, this);
 }
 
 void Kiv1410F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "app/ending.h"
 #include "app/paths.h"
 #include "app/session.h"
 #include "db/database.h"
@@ -228,10 +229,11 @@ TEST_F(School, CompleteRecordSavesAndReloadsFieldByField) {
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(w_->picture_path(k), pics[k - 1]);
     EXPECT_FALSE(f<QLabel>("Picture1")->pixmap().isNull());
 
-    // Confirming again with nothing changed writes nothing and tells nothing; a change updates the one row.
+    // Confirming again with nothing changed writes nothing and says so; a change updates the one row.
     dialogs::script::clear_shown();
     test::click(w_.get(), QStringLiteral("Cmd_confirm"));
-    EXPECT_EQ(dialogs::script::texts(), QStringList{});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{app::kNothingSaved});
+    dialogs::script::clear_shown();
     enter("T_SchTel", QStringLiteral("02-2345-0000"));
     test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
@@ -291,7 +293,7 @@ TEST_F(School, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
         {"nothing changed by the clerk",
          "UPDATE KIV2_School SET SchTel = '02-1111-1111', sublimit = 7",
          [](School*) {},
-         {},
+         {app::kNothingSaved},
          {"SchTel", "02-1111-1111"},
          {"sublimit", "7"}},
         {"the row gone",
@@ -326,7 +328,7 @@ TEST_F(School, AnUnchangedSaveWritesNothing) {
     db::Connection watch;
     const QVariant before = test::scalar(watch, QStringLiteral("PRAGMA data_version"));
     alt(Qt::Key_S);
-    EXPECT_EQ(dialogs::script::texts(), QStringList{});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{app::kNothingSaved});
     EXPECT_EQ(test::scalar(watch, QStringLiteral("PRAGMA data_version")), before);
     const QVariantMap r = row();
     EXPECT_EQ(r.value(QStringLiteral("SchTel")).toString(), QStringLiteral(" 02 "));

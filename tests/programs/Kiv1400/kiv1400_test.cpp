@@ -1,5 +1,6 @@
 #include "KIV1400F1.h"
 
+#include "app/ending.h"
 #include "app/session.h"
 #include "db/database.h"
 #include "support/held_file.h"
@@ -163,7 +164,12 @@ TEST_F(Fees, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
          "9",
          {kSaved},
          {{QStringLiteral("NetATMsmallFee"), 3}, {QStringLiteral("NetATMBtwnFee"), 9}}},
-        {"nothing", "UPDATE KIV2_School SET ExcdFee = 40", nullptr, nullptr, {}, {{QStringLiteral("ExcdFee"), 40}}},
+        {"nothing",
+         "UPDATE KIV2_School SET ExcdFee = 40",
+         nullptr,
+         nullptr,
+         {app::kNothingSaved},
+         {{QStringLiteral("ExcdFee"), 40}}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

@@ -1,5 +1,6 @@
 #include "Kiv1410F1.h"
 
+#include "app/ending.h"
 #include "app/session.h"
 #include "db/database.h"
 #include "support/held_file.h"
@@ -348,7 +349,13 @@ TEST_F(Stores, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
          {kSaved},
          "0",
          "統一"},
-        {"the same, the clerk changing nothing", "UPDATE KIV2_School SET IsUseCVS = 0", nullptr, nullptr, {}, "0", "全家"},
+        {"the same, the clerk changing nothing",
+         "UPDATE KIV2_School SET IsUseCVS = 0",
+         nullptr,
+         nullptr,
+         {app::kNothingSaved},
+         "0",
+         "全家"},
         {"the same field",
          "UPDATE KIV2_School SET CVSName = '萊爾富'",
          "txtCVSName",
