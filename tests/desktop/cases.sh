@@ -1152,18 +1152,7 @@ case_add_student_empty_fees() {
 case_cash_over_written_off() {
   seed_supervisor SUP001 PW1234
   seed_school
-  local i
-  local rows="INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
-       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
-       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-09-01', 1, 0);"
-  for i in 1 2 3 4 5; do
-    rows="$rows
-       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('4000$i', 3, 5, $i, '學生$i', 0, 0);
-       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas)
-         VALUES ('4000$i', '2024-09-01', 1, 800, 0, '2', 0);
-       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', '2024-09-01', 1, 1, 800);"
-  done
-  sql "$rows"
+  seed_class_collection 2024-09-01 5 0 0
   start_program Kiv4100P1 SUP001 PW1234
   keys Tab Down                               # from the tab strip to the date list: its only date
   click_design 1016 735 502 123               # 現金繳費
@@ -1368,18 +1357,8 @@ locks_taken() { [ "$(sql "SELECT count(*) FROM KIV8_Payment WHERE lock_data = '1
 case_slip_settled_in_print_dialog() {
   seed_supervisor SUP001 PW1234
   seed_school
-  local i
-  local rows="INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
-       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
-       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2030-09-01', 1, 0);"
-  for i in 1 2 3; do
-    rows="$rows
-       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('4000$i', 3, 5, $i, '學生$i', 1, 0);
-       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data)
-         VALUES ('4000$i', '2030-09-01', 1, 800, 20, '2', 0, '0');
-       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', '2030-09-01', 1, 1, 800);"
-  done
-  sql "$rows"
+  seed_class_collection 2030-09-01 3 1 20
+  sql "UPDATE KIV8_Payment SET lock_data = '0';"
   start_program Kiv3600P1 SUP001 PW1234
   keys Tab                                    # from the tab strip to the collection date
   keys Down                                   # its open collection

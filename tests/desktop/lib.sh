@@ -160,6 +160,23 @@ clipboard() {
 
 # Another program writing: it waits for a file a program holds, as the programs themselves wait.
 sql() { sqlite3 -batch -noheader -cmd ".timeout 5000" "$ROOT/mdb/KIV.mdb" "$1"; }
+# A collection of DAY (group 1 註冊費, item 1 學費) for COUNT students 學生1.. of
+# class 3-5 (StdID 40001..), each owing 800 by the counter: GIRO their Giro mark,
+# FEE the payment's fee.
+seed_class_collection() {
+  local day=$1 count=$2 giro=$3 fee=$4 i
+  local rows="INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('$day', 1, 0);"
+  for i in $(seq 1 "$count"); do
+    rows="$rows
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('4000$i', 3, 5, $i, '學生$i', $giro, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas)
+         VALUES ('4000$i', '$day', 1, 800, $fee, '2', 0);
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', '$day', 1, 1, 800);"
+  done
+  sql "$rows"
+}
 expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
 
 # A supervisor with a loose password rule, stored as an old plain password (hashed at his first login).
