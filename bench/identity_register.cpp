@@ -94,7 +94,8 @@ void layer_save() {
     listed.links = links;
 }
 
-// The floor: the same 3,000 work rows with their 20 marks in one prepared loop.
+// The floor: the same 3,000 work rows with their 20 marks in one prepared loop,
+// read back in the same transaction as the page shows them.
 void bare_work_rows() {
     kiv::bench::Bare db(QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb"))));
     db.exec("BEGIN IMMEDIATE");
@@ -112,6 +113,12 @@ void bare_work_rows() {
         for (int k = 1; k <= kIdentities; ++k) st.text(6 + k, k == i % kIdentities + 1 ? "V" : "");
         if (!st.run()) return;
     }
+    QByteArray read = "SELECT StdID, Str_Grade, ClsID, SeatNo, StdName";
+    for (int k = 1; k <= kIdentities; ++k) read += ",Stsid" + QByteArray::number(k);
+    read += " FROM KIV1800_tmp ORDER BY Grade, ClsID, SeatNo, rowid";
+    auto shown = db.prepare(read.constData());
+    while (shown.next())
+        for (int col = 0; col < 5 + kIdentities; ++col) benchmark::DoNotOptimize(sqlite3_column_text(shown.get(), col));
     db.exec("COMMIT");
 }
 
