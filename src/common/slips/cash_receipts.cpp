@@ -214,7 +214,7 @@ QString cash_note(const SchoolRow& s) { return db::text(school_column(s.row, QSt
 
 db::Guarded store_cash_note(const QVariant& loaded, const QString& shown, const QString& note, const QString& label) {
     const QString column = QStringLiteral("CashNote");
-    return store_school_notes(school_notes({{column, loaded}}, {{column, label}}, {{column, shown}}), {{column, note}});
+    return store_school_notes(school_record({{column, loaded}}, {{column, label}}, {{column, shown}}), {{column, note}});
 }
 
 db::Guarded store_flow_abc(const QString& loaded, const QString& prefix_box) {

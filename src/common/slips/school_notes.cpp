@@ -4,8 +4,8 @@
 
 namespace kiv::slips {
 
-db::LoadedRecord school_notes(const QVariantMap& row, const QList<std::pair<QString, QString>>& fields,
-                              const QVariantMap& shown) {
+db::LoadedRecord school_record(const QVariantMap& row, const QList<std::pair<QString, QString>>& fields,
+                               const QVariantMap& shown) {
     db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, QStringLiteral("學校基本資料"), shown, fields};
     for (const auto& [column, label] : fields) r.loaded.insert(column, school_column(row, column));
     return r;

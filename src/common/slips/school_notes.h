@@ -13,11 +13,12 @@
 
 namespace kiv::slips {
 
-// The fields of the school row `row` (as stored, any case of names) that a tab
-// shows, named as the tab calls them, in its order; `shown` holds what the tab
-// showed of each, in the form it writes them (a term as its word, a note in
-// CR LF lines), so the form of showing is no change.
-db::LoadedRecord school_notes(const QVariantMap& row, const QList<std::pair<QString, QString>>& fields, const QVariantMap& shown);
+// The fields of the school row `row` (as stored, any case of names) that a window
+// shows, named as the window calls them, in its order, as one loaded record; `shown`
+// holds what it showed of each, in the form it writes them (a term as its word, a
+// note in CR LF lines), so the form of showing is no change.
+db::LoadedRecord school_record(const QVariantMap& row, const QList<std::pair<QString, QString>>& fields,
+                               const QVariantMap& shown = {});
 
 // Writes the fields of `now` that changed, each over its loaded value, on a
 // connection of its own. A field another program changed since refuses the

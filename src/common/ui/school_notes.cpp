@@ -108,7 +108,7 @@ const slips::SchoolTexts& SchoolNotesTab::load() {
         titles.T_second_kiv->setText(school_.second);
         titles.T_third_kiv->setText(school_.third);
     }
-    record_ = slips::school_notes(school_.row, fields(), held());
+    record_ = slips::school_record(school_.row, fields(), held());
     return school_;
 }
 

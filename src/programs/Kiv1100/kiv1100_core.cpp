@@ -1,5 +1,6 @@
 #include "kiv1100_core.h"
 #include "app/sql_messages.h"
+#include "slips/school_notes.h"
 
 #include "text/check_digits.h"
 #include "text/number.h"
@@ -139,11 +140,7 @@ namespace {
 const QString kRecord = QStringLiteral("學校基本資料");
 }
 
-db::LoadedRecord loaded_record(const Loaded& row) {
-    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, kRecord, {}, kSavedColumns};
-    for (const auto& [column, label] : kSavedColumns) r.loaded.insert(column, row.stored.value(column));
-    return r;
-}
+db::LoadedRecord loaded_record(const Loaded& row) { return slips::school_record(row.stored, kSavedColumns); }
 
 Saved save(db::Connection& c, const db::LoadedRecord* loaded, const QVariantMap& columns) {
     Saved s;

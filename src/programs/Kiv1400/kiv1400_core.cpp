@@ -1,5 +1,6 @@
 #include "kiv1400_core.h"
 
+#include "slips/school_notes.h"
 #include "text/number.h"
 
 namespace kiv::p1400 {
@@ -77,11 +78,7 @@ QVariantMap columns_of(const Fees& f) {
     return m;
 }
 
-db::LoadedRecord loaded_record(const FeeTexts& loaded) {
-    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, QStringLiteral("學校基本資料"), {}, kFeeColumns};
-    for (const auto& [column, label] : kFeeColumns) r.loaded.insert(column, loaded.stored.value(column));
-    return r;
-}
+db::LoadedRecord loaded_record(const FeeTexts& loaded) { return slips::school_record(loaded.stored, kFeeColumns); }
 
 db::Guarded save(db::Connection& c, const db::LoadedRecord& loaded, const Fees& f) {
     if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));

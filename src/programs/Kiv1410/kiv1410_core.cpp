@@ -1,5 +1,6 @@
 #include "kiv1410_core.h"
 #include "app/sql_messages.h"
+#include "slips/school_notes.h"
 
 namespace kiv::p1410 {
 namespace {
@@ -166,11 +167,7 @@ QVariantMap columns_of(const Store& s) {
     return m;
 }
 
-db::LoadedRecord loaded_record(const Loaded& loaded) {
-    db::LoadedRecord r{QStringLiteral("KIV2_School"), {}, {}, QStringLiteral("學校基本資料"), {}, kStoreColumns};
-    for (const auto& [column, label] : kStoreColumns) r.loaded.insert(column, loaded.stored.value(column));
-    return r;
-}
+db::LoadedRecord loaded_record(const Loaded& loaded) { return slips::school_record(loaded.stored, kStoreColumns); }
 
 db::Guarded save(db::Connection& c, const db::LoadedRecord& loaded, const Store& s) {
     if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));

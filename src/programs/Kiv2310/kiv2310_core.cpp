@@ -68,11 +68,11 @@ QVariantMap notes_columns(const QString& annual, bool first_term, const QString&
 }
 
 db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown) {
-    return slips::school_notes(loaded.row,
-                               {{QStringLiteral("Annual"), QStringLiteral("空白表單年度")},
-                                {QStringLiteral("Term"), QStringLiteral("學期")},
-                                {QStringLiteral("InfoNote"), QStringLiteral("轉帳通知單備註")}},
-                               shown);
+    return slips::school_record(loaded.row,
+                                {{QStringLiteral("Annual"), QStringLiteral("空白表單年度")},
+                                 {QStringLiteral("Term"), QStringLiteral("學期")},
+                                 {QStringLiteral("InfoNote"), QStringLiteral("轉帳通知單備註")}},
+                                shown);
 }
 
 db::Guarded save_notes(const db::LoadedRecord& loaded, const QVariantMap& now) { return slips::store_school_notes(loaded, now); }

@@ -208,12 +208,12 @@ QVariantMap notes_columns(const Notes& n) {
 }
 
 db::LoadedRecord notes_record(const Notes& loaded, const Notes& shown) {
-    return slips::school_notes(loaded.row,
-                               {{QStringLiteral("Annual"), QStringLiteral("空白表單年度")},
-                                {QStringLiteral("Term"), QStringLiteral("學期")},
-                                {QStringLiteral("PayBasis"), QStringLiteral("學費之公文依據")},
-                                {QStringLiteral("TranNote"), QStringLiteral("轉帳收據備註")}},
-                               notes_columns(shown));
+    return slips::school_record(loaded.row,
+                                {{QStringLiteral("Annual"), QStringLiteral("空白表單年度")},
+                                 {QStringLiteral("Term"), QStringLiteral("學期")},
+                                 {QStringLiteral("PayBasis"), QStringLiteral("學費之公文依據")},
+                                 {QStringLiteral("TranNote"), QStringLiteral("轉帳收據備註")}},
+                                notes_columns(shown));
 }
 
 db::Guarded store_notes(db::Connection& c, const db::LoadedRecord& loaded, const Notes& n) {

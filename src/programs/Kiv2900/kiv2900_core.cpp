@@ -108,14 +108,14 @@ QVariantMap notes_columns(const Notes& n, const std::optional<QDate>& deadline) 
 }
 
 db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown) {
-    return slips::school_notes(loaded.row,
-                               {{QStringLiteral("FailNote"), QStringLiteral("轉帳不成功通知單備註")},
-                                {QStringLiteral("GiroNote"), QStringLiteral("臨櫃存款單備註")},
-                                {QStringLiteral("Deadline"), QStringLiteral("收款截止日期")},
-                                {QStringLiteral("Title_kiv"), QStringLiteral("收據聯標題")},
-                                {QStringLiteral("second_kiv"), QStringLiteral("第二聯")},
-                                {QStringLiteral("third_kiv"), QStringLiteral("第三聯")}},
-                               shown);
+    return slips::school_record(loaded.row,
+                                {{QStringLiteral("FailNote"), QStringLiteral("轉帳不成功通知單備註")},
+                                 {QStringLiteral("GiroNote"), QStringLiteral("臨櫃存款單備註")},
+                                 {QStringLiteral("Deadline"), QStringLiteral("收款截止日期")},
+                                 {QStringLiteral("Title_kiv"), QStringLiteral("收據聯標題")},
+                                 {QStringLiteral("second_kiv"), QStringLiteral("第二聯")},
+                                 {QStringLiteral("third_kiv"), QStringLiteral("第三聯")}},
+                                shown);
 }
 
 db::Guarded save_notes(db::Connection& c, const db::LoadedRecord& loaded, const QVariantMap& now) {
