@@ -1526,19 +1526,6 @@ case_backup_opened_during_year_end() {
   leave_the_suite
 }
 
-# Presses keys that must bring up a message box; a press the window took before it
-# had the focus back brings none, and is pressed again (a second press of a run's
-# key while it runs does nothing).
-press_until_box() {
-  local tries=3
-  while [ $tries -gt 0 ]; do
-    keys "$1"
-    poll 10 box_up && return 0
-    tries=$((tries - 1))
-  done
-  fail "$1 brought no message box"
-}
-
 # The claim files of 6200, 6300 and 6400 in backup/ as anything but a file: a link
 # to nowhere, a FIFO and an empty folder. 6200 opens without waiting and without a
 # box, backs up, and nothing is made where the link points. A folder that holds a
@@ -1570,14 +1557,14 @@ case_claim_files_of_any_kind() {
   type_text "$ROOT/usb"
   keys Return
   wait_active "$PROGRAM"
-  press_until_box alt+s
+  until_box keys alt+s
   "$SHOT" "$work/claim_in_the_way.png" || fail "no screenshot"
   answer_box Return  # 錯誤:無法建立 …/backup/kiv6200.lck:所指的是資料夾,不是檔案
   wait_active "$PROGRAM"
   [ -z "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "a backup was made past the folder"
   [ -f "$ROOT/backup/kiv6200.lck/kept.txt" ] || fail "the folder's file went"
   rm "$ROOT/backup/kiv6200.lck/kept.txt"
-  press_until_box alt+s
+  until_box keys alt+s
   answer_box Return 20  # 備 份 成 功
   [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup once the folder was emptied"
   keys alt+F4
