@@ -1525,3 +1525,50 @@ case_backup_opened_during_year_end() {
   wait_active "$MENU"
   leave_the_suite
 }
+
+# The claim files of 6200, 6300 and 6400 in backup/ as anything but a file: a link
+# to nowhere, a FIFO and an empty folder. 6200 opens without waiting and without a
+# box, backs up, and nothing is made where the link points. A folder that holds a
+# file in the claim's place refuses the backup with a box, keeps the folder's file,
+# and once the office has emptied it the backup goes through.
+case_claim_files_of_any_kind() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  mkdir -p "$ROOT/backup" "$work/outside"
+  ln -s "$work/outside/made.lck" "$ROOT/backup/kiv6200.lck"
+  mkfifo "$ROOT/backup/kiv6300.lck"
+  mkdir "$ROOT/backup/kiv6400.lck"
+  back_up_to "$ROOT/usb"
+  [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup made"
+  [ ! -e "$work/outside/made.lck" ] || fail "the link's target was made outside the root"
+  [ ! -e "$ROOT/backup/kiv6200.lck" ] && [ ! -L "$ROOT/backup/kiv6200.lck" ] || fail "the claim file stayed"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+  leave_the_suite
+
+  rm -f "$ROOT"/usb/backup_*.zip
+  mkdir "$ROOT/backup/kiv6200.lck"
+  printf 'kept' >"$ROOT/backup/kiv6200.lck/kept.txt"
+  start_program Kiv6200P1 SUP001 PW1234
+  not_box || fail "6200 showed a box at its start"
+  click_design 776 592 632 196  # 瀏覽
+  wait_active "備份處理"
+  type_text "$ROOT/usb"
+  keys Return
+  wait_active "$PROGRAM"
+  until_box keys alt+s
+  "$SHOT" "$work/claim_in_the_way.png" || fail "no screenshot"
+  answer_box Return  # 錯誤:無法建立 …/backup/kiv6200.lck:所指的是資料夾,不是檔案
+  wait_active "$PROGRAM"
+  [ -z "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "a backup was made past the folder"
+  [ -f "$ROOT/backup/kiv6200.lck/kept.txt" ] || fail "the folder's file went"
+  rm "$ROOT/backup/kiv6200.lck/kept.txt"
+  until_box keys alt+s
+  answer_box Return 20  # 備 份 成 功
+  [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup once the folder was emptied"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+  leave_the_suite
+}

@@ -457,44 +457,66 @@ db::Guarded store_derived(db::Connection& c, const QList<QVariantList>& rows, co
     return g.result(o);
 }
 
-// What a read found, its derived columns stored in one transaction. When a row was
-// changed between the read and the store, it is read again inside the transaction,
-// where no other program writes: the rows shown are the ones the columns were derived from.
+// What a read found, its derived columns stored. When a row was changed between the read
+// and the store, it is read again inside a transaction, where no other program writes: the
+// rows shown are the ones the columns were derived from. Rows that already hold their
+// derived values write nothing, so a file that cannot be written still lists them. With
+// `unstored` given, a store the file refused (read-only, full, held) still lists the rows
+// as read, their derived values shown, and the fault is put there.
 db::Read<QList<QVariantList>> read_with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read,
-                                                const std::function<db::Guarded(QList<QVariantList>&)>& store) {
+                                                const std::function<db::Guarded(QList<QVariantList>&)>& store,
+                                                db::Outcome* unstored = nullptr) {
     using Rows = db::Read<QList<QVariantList>>;
     Rows found = read();
     if (!found || found->isEmpty()) return found;
     QList<QVariantList> rows = std::move(found).value();
+    db::Guarded stored = store(rows);
+    if (stored.failed() && unstored) {
+        *unstored = stored.outcome;
+        return rows;
+    }
+    if (stored.failed()) return Rows::failed(stored.outcome);
+    if (!stored.refused()) return rows;
+    QList<QVariantList> fresh;
     const db::Outcome o = db::in_transaction(c, [&] {
-        db::Guarded stored = store(rows);
-        if (stored.refused()) {
-            Rows again = read();
-            if (!again) return again.outcome();
-            rows = std::move(again).value();
-            stored = store(rows);
-        }
+        Rows again = read();
+        if (!again) return again.outcome();
+        fresh = std::move(again).value();
+        stored = store(fresh);
         if (stored.failed()) return stored.outcome;
         return stored.refused() ? db::failed(QStringLiteral("資料在查詢後已被其他程式異動")) : db::Outcome{};
     });
-    if (!o) return Rows::failed(o);
-    return rows;
+    if (o) return fresh;
+    if (unstored && stored.failed()) {
+        *unstored = o;
+        return rows;
+    }
+    return Rows::failed(o);
 }
 
-// Found rows with their derived columns stored; a failed store is the read's failure.
-db::Read<QList<QVariantList>> with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read) {
-    return read_with_derived(c, read, [&c](QList<QVariantList>& rows) { return write_back_derived(c, rows); });
+// Found rows with their derived columns stored; a failed store is the read's failure, unless
+// `unstored` takes it.
+db::Read<QList<QVariantList>> with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read,
+                                           db::Outcome* unstored = nullptr) {
+    return read_with_derived(
+        c, read, [&c](QList<QVariantList>& rows) { return write_back_derived(c, rows); }, unstored);
 }
 
 }  // namespace
 
 db::Guarded write_back_derived(db::Connection& c, QList<QVariantList>& rows) {
+    QList<QVariantList> differing;
     for (QVariantList& r : rows) {
-        r[kCheckGiro] = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
-        r[kStrGrade] = text::grade_text(int(db::number(r.at(kGrade))));
+        const QString giro = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
+        const QString grade = text::grade_text(int(db::number(r.at(kGrade))));
+        const bool holds = !r.at(kCheckGiro).isNull() && !r.at(kStrGrade).isNull() && db::text(r.at(kCheckGiro)) == giro &&
+                           db::text(r.at(kStrGrade)) == grade;
+        r[kCheckGiro] = giro;
+        r[kStrGrade] = grade;
+        if (!holds) differing << r;
     }
     return store_derived(
-        c, rows,
+        c, differing,
         QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? "
                        "WHERE StdID = ? AND DelMark = 0 AND Giro IS ? AND Grade IS ?"),
         [](db::Statement& u, const QVariantList& r) {
@@ -505,8 +527,9 @@ db::Guarded write_back_derived(db::Connection& c, QList<QVariantList>& rows) {
         });
 }
 
-db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k) {
-    return with_derived(c, [&] { return query(c, k); });
+db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k, db::Outcome* unstored) {
+    return with_derived(
+        c, [&] { return query(c, k); }, unstored);
 }
 
 db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows) {

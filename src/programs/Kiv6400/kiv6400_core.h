@@ -101,8 +101,9 @@ private:
 };
 
 // The copies of the database a run makes, with their journals, an archive not yet renamed and
-// the graduates' workbook half written (beside `workbook`, and in the backup folder): removed
-// when the run ends, however it ended. The first file that stays is named.
+// the graduates' workbook half written (beside `workbook`, in the backup folder and in the
+// exchange folder), whatever name it was to take: removed when the run ends, however it ended.
+// The first file that stays is named.
 db::Outcome remove_run_copies(const QString& workbook = QString());
 // At the start: what a killed run left, unless a live run holds its claim.
 db::Outcome remove_leftovers(const QString& workbook = QString());
@@ -123,7 +124,8 @@ Promotion promote(db::Connection& c, int graduating, const QSet<int>& ticked);
 db::Read<QList<QStringList>> graduates(db::Connection& c, int grade);
 // The fifteen headings of the graduate workbook.
 const QStringList& graduate_headings();
-// Writes the graduate workbook to `path` (owner-only, beside and renamed); "" or the reason.
+// Writes the graduate workbook to `path` (owner-only, under the run's own name beside it and
+// renamed, so that a killed run leaves only that name for the next start); "" or the reason.
 QString write_graduates(const QString& path, const QList<QStringList>& rows);
 
 // ---- re-class records ---------------------------------------------------------------

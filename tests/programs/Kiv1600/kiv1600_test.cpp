@@ -340,7 +340,7 @@ TEST_F(Kiv1600Test, GradeAmountsLoadEditAndSave) {
     EXPECT_EQ(cell("Dgrd_item_group", 0, 1), "300");
     EXPECT_EQ(cell("Dgrd_item_group", 0, 2), "0");
     EXPECT_EQ(cell("Dgrd_item_group", 1, 1), "800");
-    EXPECT_EQ(rows("select count(*) from Kiv_item_group"), QStringList{"15"});
+    EXPECT_EQ(rows("select count(*) from Kiv_item_group"), QStringList{"0"}) << "the listing writes nothing";
 
     type_cell("Dgrd_item_group", 1, 1, "0");        // grade 2: nothing positive left
     type_negative("Dgrd_item_group", 12, 1, "20");  // 幼小: a negative alone stores nothing

@@ -329,7 +329,7 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
         in.number_box = "99999";  // the first student's serial would advance the prefix after it
         const ComposeResult r = compose(con, in);
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.ending.text.startsWith("insert data error : ")) << r.ending.text.toStdString();
+        EXPECT_TRUE(r.ending.text.startsWith(p2800::kInsertError)) << r.ending.text.toStdString();
         EXPECT_EQ(r.prefix_box, "A");
         EXPECT_EQ(r.number_box, "99999");
         const auto left = receipts();

@@ -11,7 +11,11 @@
 #include "support/xlsx_package.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSysInfo>
 
@@ -206,6 +210,64 @@ TEST_F(Core, AYearEndClaimHoldsAgainstASecondAndIsTakenFromAKilledRun) {
     EXPECT_FALSE(promoted);
     EXPECT_TRUE(promoted.pending());
     EXPECT_EQ(promoted.ending().text, kAlreadyPromoted);
+}
+
+// A run killed while it writes the graduates' workbook under a name of the clerk's leaves
+// nothing at the next start, which knows only the folder; what another program keeps there
+// stays, and so does every workbook written whole.
+TEST_F(Core, AWorkbookKilledUnderAnyNameLeavesNothingAfterTheNextStart) {
+    const QString folder = root_.file("a");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    root_.write("a/.報表.xlsx.part", "another program's workbook on its way");
+    root_.write("a/舊的.xlsx", "a workbook of the office");
+    const QStringList kept = {".報表.xlsx.part", "舊的.xlsx"};
+    const QString target = QDir(folder).filePath("畢業生.xlsx");
+    QList<QStringList> rows;
+    for (int i = 0; i < 3000; ++i) rows << QStringList(15, QStringLiteral("畢業生%1").arg(i));
+    const auto in_folder = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    QStringList left;
+    for (int attempt = 0; attempt < 20 && left.isEmpty(); ++attempt) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) static_cast<void>(write_graduates(target, rows));
+        }
+        // Killed as soon as a file on its way shows.
+        QElapsedTimer waited;
+        waited.start();
+        bool seen = false;
+        while (!seen && waited.elapsed() < 10000)
+            for (const QString& name : in_folder())
+                if (!kept.contains(name) && name != QLatin1String("畢業生.xlsx")) seen = true;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        for (const QString& name : in_folder())
+            if (!kept.contains(name) && name != QLatin1String("畢業生.xlsx")) left << name;
+    }
+    ASSERT_FALSE(left.isEmpty()) << "no run was killed on its way";
+    // The start shows the folder with the workbook's first name.
+    EXPECT_TRUE(remove_leftovers(QDir(folder).filePath("backup.xlsx")).ok);
+    QStringList now = in_folder();
+    now.removeAll("畢業生.xlsx");
+    now.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(now.join(", ").toStdString(), expected.join(", ").toStdString())
+        << "left by the killed run: " << left.join(", ").toStdString();
+    EXPECT_EQ(root_.read("a/舊的.xlsx"), "a workbook of the office");
+}
+
+// The workbook is told by the name the clerk gave, also when it cannot be written.
+TEST_F(Core, AWorkbookThatCannotBeWrittenIsNamedAsGiven) {
+    const QString target = root_.file("none/畢業生.xlsx");
+    EXPECT_EQ(write_graduates(target, {QStringList(15, "x")}),
+              QStringLiteral("無法寫入檔案 %1").arg(QDir::toNativeSeparators(target)));
+    ASSERT_TRUE(QDir().mkpath(root_.file("a/畢業生.xlsx/inside")));
+    const QString folder_in_the_way = root_.file("a/畢業生.xlsx");
+    EXPECT_EQ(write_graduates(folder_in_the_way, {QStringList(15, "x")}),
+              QStringLiteral("無法寫入檔案 %1").arg(QDir::toNativeSeparators(folder_in_the_way)));
+    EXPECT_EQ(QDir(root_.file("a")).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 // A backup or a restore under way holds the copies the year end makes; a claim that cannot
