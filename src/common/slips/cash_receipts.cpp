@@ -174,12 +174,8 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
             }
         }
         if (!r.changed.isEmpty()) return db::roll_back();
-        out = serial.close(c);
-        if (!out) return out;
-        auto composed = writer.composed();
-        if (!composed) return composed.outcome();
-        r.composed = std::move(composed).value();
-        return out;
+        return serial.close(
+            c, [&] { return writer.composed(); }, r.composed);
     });
     if (r.outcome) {
         r.prefix_box = serial.prefix_box();

@@ -330,12 +330,8 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             begin = end;
         }
         if (!changed.isEmpty()) return db::roll_back();
-        o = serial.close(c);
-        if (!o) return o;
-        auto composed = writer.composed();
-        if (!composed) return composed.outcome();
-        res.composed = std::move(composed).value();
-        return o;
+        return serial.close(
+            c, [&] { return writer.composed(); }, res.composed);
     });
     if (!unplaced.isEmpty()) return ended(app::Ending::refusal(kInsertError + unplaced));
     if (!changed.isEmpty()) return ended(app::Ending::changed_since_listed(changed));

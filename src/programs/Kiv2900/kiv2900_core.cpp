@@ -600,12 +600,8 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
             ++r.rows;
         }
         if (!changed.isEmpty()) return db::roll_back();
-        o = serial.close(c);
-        if (!o) return o;
-        auto written = writer.written();
-        if (!written) return written.outcome();
-        r.printed = std::move(written).value();
-        return o;
+        return serial.close(
+            c, [&] { return writer.written(); }, r.printed);
     });
     if (!changed.isEmpty()) {
         r.rows = 0;
