@@ -249,3 +249,34 @@ TEST_F(Kiv4200Window, WithoutASchoolRowTheNoteSaysSoAndThePrefixStaysEmpty) {
     click(w, QStringLiteral("Cmd_preprint"));
     EXPECT_EQ(shown(), QStringList{u("查 無 學 校 基 本 資 料 資 料")});
 }
+
+// The receipts print from what the composition read back before its commit.
+// Another program gives out serials while the boxes show the prepared run, so
+// the stored run shows new numbers; as it shows them, another window empties
+// the work table: nothing printed changes.
+TEST_F(Kiv4200Window, AnotherWindowsWriteAfterTheCompositionChangesNothingPrinted) {
+    QList<PaymentSeed> pays;
+    paid_class(1, 3, pays);
+    cash_collection(kGroup, pays, {}, true);
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'C', Flow_number = 10"));
+    auto* w = open();
+    choose(w);
+    check(w, "Opt_computer");
+    auto* number = find<QLineEdit>(w, QStringLiteral("T_NUMBER"));
+    number->clear();
+    QObject::connect(number, &QLineEdit::textChanged, w, [this] {
+        if (rows(QStringLiteral("select count(*) from KIV2800_tmp")).value(0).value(0).toInt() == 0)
+            sql(QStringLiteral("update KIV2_School set Flow_number = 14"));
+        else
+            sql(QStringLiteral("delete from KIV2800_tmp"));
+    });
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_TRUE(shown().isEmpty());
+    ASSERT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_EQ(number->text(), QStringLiteral("15"));
+    EXPECT_TRUE(rows(QStringLiteral("select * from KIV2800_tmp")).isEmpty()) << "the other window wrote in the gap";
+    QString printed;
+    for (const report::Page& p : report::print_script::previews().last().pages)
+        for (const report::Item& i : p.items) printed += i.text() + QLatin1Char('|');
+    for (const char* serial : {"C 00015", "C 00016", "C 00017"}) EXPECT_TRUE(printed.contains(QLatin1String(serial))) << serial;
+}
