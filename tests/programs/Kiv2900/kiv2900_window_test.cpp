@@ -277,3 +277,35 @@ TEST_F(Kiv2900Window, SlipRefusalsBeforeAnythingIsConverted) {
     EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PreWay = '2'"))[0][0].toInt(), 0);
     EXPECT_TRUE(report::print_script::jobs().isEmpty());
 }
+
+// The slips print from what the run read back before its commit. Another
+// program gives out serials while the boxes show the prepared start, so the
+// stored run shows new numbers; as it shows them, another window empties the
+// work table: nothing printed changes.
+TEST_F(Kiv2900Window, AnotherWindowsWriteAfterTheSlipRunChangesNothingPrinted) {
+    collection_with_failures();
+    auto* w = open();
+    choose(w);
+    find<QRadioButton>(w, QStringLiteral("Opt_giro"))->setChecked(true);
+    find<QRadioButton>(w, QStringLiteral("Opt_computer"))->setChecked(true);
+    sql(QStringLiteral("update KIV8_Payment set flow_number = null"));
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 41"));
+    auto* number = find<QLineEdit>(w, QStringLiteral("T_NUMBER"));
+    number->clear();
+    QObject::connect(number, &QLineEdit::textChanged, w, [this] {
+        if (rows(QStringLiteral("select count(*) from KIV3500_tmp")).value(0).value(0).toInt() == 0)
+            sql(QStringLiteral("update KIV2_School set Flow_number = 50"));
+        else
+            sql(QStringLiteral("delete from KIV3500_tmp"));
+    });
+    dialogs::script::queue(dialogs::Answer::Yes);
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{u("你要將資料轉為臨櫃嗎?")});
+    ASSERT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_EQ(number->text(), QStringLiteral("51"));
+    EXPECT_TRUE(rows(QStringLiteral("select * from KIV3500_tmp")).isEmpty()) << "the other window wrote in the gap";
+    QString printed;
+    for (const report::Page& p : report::print_script::previews().last().pages)
+        for (const report::Item& i : p.items) printed += i.text() + QLatin1Char('|');
+    EXPECT_TRUE(printed.contains(QStringLiteral("A 00051")));
+}
