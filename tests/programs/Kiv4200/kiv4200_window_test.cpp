@@ -5,6 +5,7 @@
 #include "dialogs/process.h"
 #include "report/window/printing.h"
 #include "support/program_fixture.h"
+#include "support/serial_gap.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
 
@@ -264,19 +265,13 @@ TEST_F(Kiv4200Window, AnotherWindowsWriteAfterTheCompositionChangesNothingPrinte
     check(w, "Opt_computer");
     auto* number = find<QLineEdit>(w, QStringLiteral("T_NUMBER"));
     number->clear();
-    QObject::connect(number, &QLineEdit::textChanged, w, [this] {
-        if (rows(QStringLiteral("select count(*) from KIV2800_tmp")).value(0).value(0).toInt() == 0)
-            sql(QStringLiteral("update KIV2_School set Flow_number = 14"));
-        else
-            sql(QStringLiteral("delete from KIV2800_tmp"));
-    });
+    write_as_serial_shows(number, QStringLiteral("KIV2800_tmp"), QStringLiteral("update KIV2_School set Flow_number = 14"),
+                          QStringLiteral("delete from KIV2800_tmp"));
     click(w, QStringLiteral("Cmd_preprint"));
     EXPECT_TRUE(shown().isEmpty());
     ASSERT_EQ(report::print_script::previews().size(), 1);
     EXPECT_EQ(number->text(), QStringLiteral("15"));
     EXPECT_TRUE(rows(QStringLiteral("select * from KIV2800_tmp")).isEmpty()) << "the other window wrote in the gap";
-    QString printed;
-    for (const report::Page& p : report::print_script::previews().last().pages)
-        for (const report::Item& i : p.items) printed += i.text() + QLatin1Char('|');
+    const QString printed = printed_text(report::print_script::previews().last());
     for (const char* serial : {"C 00015", "C 00016", "C 00017"}) EXPECT_TRUE(printed.contains(QLatin1String(serial))) << serial;
 }
