@@ -351,8 +351,9 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         res.prefix_box = serial.prefix_box();
         res.number_box = serial.number_box();
 
-        const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, out);
-        if (!out) return stop(kDbError, out);
+        auto written = writer.written();
+        if (!written) return stop(kDbError, written.outcome());
+        const QList<QVariantMap> slip_rows = std::move(written).value();
         if (slip_rows.isEmpty()) return refuse(kNothingFound);
         // The school row as this run sees it: the deadlines just stored included.
         const auto school_now_read = school_row(c);

@@ -649,7 +649,7 @@ db::Outcome listed_unchanged(db::Connection& c, const BatchSave& s, QStringList*
         if (!same) *changed << student_label(was.value(bGrade), was.value(bClsID), was.value(bSeatNo), was.value(bStdName));
     }
     if (changed->isEmpty()) return o;
-    return db::failed(QStringLiteral("資料在查詢後已被其他程式異動"));
+    return db::roll_back();
 }
 
 }  // namespace
@@ -675,7 +675,7 @@ BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s) {
             if (!held) return held.outcome();
             if (*held) {
                 result.seat_taken = i;
-                return db::failed(QStringLiteral("新 增 重 複"));
+                return db::roll_back();
             }
             result.failed_sql = insert;
             if (!(o = db::exec(c, insert,

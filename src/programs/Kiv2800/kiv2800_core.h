@@ -120,6 +120,9 @@ struct [[nodiscard]] ComposeResult {
     app::Ending ending;              // a failure: kInsertError and the reason; silent when composed
     QString prefix_box, number_box;  // as the serials left them
     int receipts = 0;
+    // The work table as this composition left it, read back in its transaction:
+    // what the layouts print (empty when not composed).
+    QList<QVariantMap> composed;
     bool ok() const { return !ending.failed; }
 };
 

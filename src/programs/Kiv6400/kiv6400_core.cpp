@@ -105,9 +105,9 @@ db::Check get_upgrade() {
     return !r.isEmpty() && db::number(r.first().first()) != 0;
 }
 
-db::Outcome set_upgrade(bool pending) {
+db::Outcome clear_upgrade() {
     db::Connection c;
-    return db::exec(c, QStringLiteral("update KIV2_School set upgrade = ?"), {pending ? 1 : 0});
+    return db::exec(c, QStringLiteral("update KIV2_School set upgrade = 0"));
 }
 
 namespace {

@@ -74,8 +74,8 @@ std::optional<QSet<int>> enabled_boxes(const QString& text);
 
 // get_upgrade: true when the school row's flag is set.
 db::Check get_upgrade();
-// upgrade / upgrade1.
-db::Outcome set_upgrade(bool pending);
+// The clerk's finish of the class assignment: the flag cleared, so the next year end may run.
+db::Outcome clear_upgrade();
 
 // ---- the year-end run ------------------------------------------------------------
 
