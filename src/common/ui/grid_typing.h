@@ -45,8 +45,9 @@ struct LeftOut {
     QString kept;
     QStringList said;
 };
-// The box over the fields that did not go in, and then what was said of fields that
-// did; empty when all went in unremarked. Each field is quoted short (quoted_field),
+// The box over the fields that did not go in, then those of which the cell holds a
+// part (cut to its length, a character it does not take left out) with that part,
+// and then what was said of fields that did; empty when all went in unremarked. Each field is quoted short (quoted_field),
 // so a huge paste gives a box one can read.
 QString left_out_text(const QList<LeftOut>& left);
 
