@@ -543,3 +543,37 @@ TEST_F(Kiv1200Batch, AnEmptyClassBeginsAtTheNewRecordLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shift+Tab walks the tab's ring back the way Tab walks it: from the tab bar to
+// 離開 E and on to the header, never straight to the class list. The grid is
+// crossed as a clerk does, by Ctrl+End then Tab and Ctrl+Home then Shift+Tab.
+TEST_F(Kiv1200Batch, ShiftTabWalksTheTabsRingBackTheWayTabWalksIt) {
+    load();
+    w_->show();
+    QApplication::setActiveWindow(w_.get());
+    QWidget* bar = w_->SST_Single->tabBar();
+    const auto ring = [&](bool forward) {
+        bar->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QStringList met;
+        for (int i = 0; i < 20; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (f == grid()) QTest::keyClick(f, forward ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() == bar) break;
+            met << QApplication::focusWidget()->objectName();
+        }
+        return met;
+    };
+    const QStringList forward = ring(true);
+    EXPECT_EQ(forward, (QStringList{"CBO_Grade2", "Txt_Grade_name2", "CBO_ClsID2", "Txt_Clsid_name2", "Cmd_search",
+                                    "DGrd_Student", "Cmd_confirm2", "Cmd_delete2", "Cmd_exit2"}));
+    QStringList reversed(forward.rbegin(), forward.rend());
+    EXPECT_EQ(ring(false), reversed);
+}
+
+}  // namespace
