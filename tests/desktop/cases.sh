@@ -874,6 +874,8 @@ case_grid_keys_leave() {
   keys ctrl+End Tab                  # out of the grid, onto 確認 S
   keys space
   answer_box Return                  # 新 增 成 功; the box's Enter moves on to 刪除 D
+  keys Tab Tab                       # 離開 E, the tab bar
+  keys shift+Tab shift+Tab           # back the same way: 離開 E, 刪除 D
   keys shift+Tab shift+Tab           # 確認 S, back into the grid
   keys ctrl+Home shift+Tab           # out of it, onto 查詢 Q
   keys shift+Tab shift+Tab           # the class's name, the class
@@ -896,20 +898,31 @@ case_grid_keys_leave() {
 }
 
 # The two lists' buttons by keys: Tab from the left list (one stop, it takes no
-# typing) goes on to 「>」, and Space presses it (1500).
+# typing) goes on to 「>」, and Space presses it (1500). From the right grid's
+# first cell, Shift+Tab leaves the grid for 「<<」.
 case_two_list_buttons_by_tab() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '低收入戶');
        INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');"
   start_program Kiv1500P1 SUP001 PW1234
-  keys ctrl+Tab; sleep 1        # 身分之調整費用設定, on its category
-  keys Down; sleep 1            # 低收入戶: both lists filled
-  keys Tab Down; sleep 1        # the left list, its second item
-  keys Tab space; sleep 1       # 「>」
+  keys ctrl+Tab                 # 身分之調整費用設定, on its category
+  keys Down                     # 低收入戶
+  wait_list_filled 936 628 62 184 150 36   # the window's timer fills both lists
+  keys Tab Down                 # the left list, its second item
+  keys Tab space                # 「>」
   keys alt+s
   answer_box Return             # 存 檔 成 功
   expect_eq "$(sql "SELECT StsID || '|' || ItemID FROM KIV5_StsItem")" "1|2" "1500: the item moved by keys, saved"
+  keys shift+Tab shift+Tab      # the save emptied the tab: back past the left list to the category
+  keys Down                     # 低收入戶 again
+  wait_list_filled 936 628 62 184 150 36   # 學費 left, 雜費 right
+  keys Tab Tab Tab Tab Tab Tab  # the left list, 「>」, 「>>」, 「<」, 「<<」, the right grid
+  keys ctrl+Home shift+Tab      # its first cell, then out of it onto 「<<」
+  keys space                    # every item back to the left
+  keys alt+s
+  answer_box Return             # 存 檔 成 功
+  expect_eq "$(sql "SELECT count(*) FROM KIV5_StsItem")" "0" "1500: Shift+Tab left the grid for 「<<」"
   close_to_menu Kiv1500P1
   leave_the_suite
 }
