@@ -595,6 +595,47 @@ case_statistics_preview() {
   wait_none_running
 }
 
+# Program 5200 by keys alone: Down on the closed 收款日期 list goes from date to
+# date and stays; the 實(扣)繳日期 range the cursor passed through follows the
+# date chosen afterwards, so the preview reports that collection.
+case_statistics_dates_by_keys() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 0, 1, 1, 800);
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-05-13', 1, 1), ('2024-06-10', 1, 1);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('40001', 3, 5, 7, '王小明', 0, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
+         VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 1, '1', '2024-05-20'),
+                ('40001', '2024-06-10', 1, 800, 15, '1', 1, '1', '2024-06-17');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt)
+         VALUES ('40001', '2024-05-13', 1, 1, 800), ('40001', '2024-06-10', 1, 1, 800);"
+  start_program Kiv5200P1 SUP001 PW1234
+  keys Down                                   # 113/06/10, the latest, copied to the to box
+  keys Tab Tab                                # the to box, the debit box: 113/06/17 shown
+  keys shift+Tab shift+Tab                    # back to the from box
+  keys Down                                   # 113/05/13: the debit range follows, 113/05/20
+  wait_list_filled 808 591 508 96 240 40      # the group list fills at the next tick
+  keys alt+z
+  wait_active '^Morvane$' 15                  # the preview, not 「此 收 款 區 間 無 資 料 可 列 印」
+  wait_settled
+  local report
+  report=$(iconv -f CP950 -t UTF-8 "$ROOT/rpt/rep_5200.TXT") || fail "no report"
+  case $report in
+    *113年05月13日*"113/05/20 至 113/05/20"*) ;;
+    *) fail "the report is not of 113/05/13 with its debit range: $(echo "$report" | head -8 | tr '\n' ';')" ;;
+  esac
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv5200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 2800 prints itemized three-part receipts: a written-off collection of
 # four students with three items chosen by date and group, the first item
 # unticked so that two stay ticked, "三聯", Alt+Z shows the non-modal preview
