@@ -557,10 +557,8 @@ case_transfer_notice_note() {
   wait_none_running
 }
 
-# Program 5200 previews the fee item statistics: a from date picked from its
-# list, the group list fills at the next tick (the preview needs it), Alt+Z shows
-# the preview (its screen kept), and Alt+E hands back to the launcher's menu.
-case_statistics_preview() {
+# A school whose one student paid the collection of 2024-05-13 (debited on 05-20) by transfer.
+seed_statistics_collection() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
@@ -571,6 +569,25 @@ case_statistics_preview() {
        INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
          VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 1, '1', '2024-05-20');
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-05-13', 1, 1, 800);"
+}
+# The preview in front closed, Alt+E hands back to the menu, and the menu's close
+# leaves nothing running.
+close_preview_and_program() {
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended "$1"
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 5200 previews the fee item statistics: a from date picked from its
+# list, the group list fills at the next tick (the preview needs it), Alt+Z shows
+# the preview (its screen kept), and Alt+E hands back to the launcher's menu.
+case_statistics_preview() {
+  seed_statistics_collection
   start_program Kiv5200P1 SUP001 PW1234
   local shown
   shown=$(shown_windows Kiv5200P1)
@@ -585,32 +602,18 @@ case_statistics_preview() {
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   [ -f "$ROOT/rpt/rep_5200.TXT" ] || fail "no report"
   expect_eq "$(stat -c %a "$ROOT/rpt/rep_5200.TXT")" "600" "the report's mode"
-  keys alt+F4
-  wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
-  wait_ended Kiv5200P1
-  keys alt+F4
-  answer_box Return
-  wait_none_running
+  close_preview_and_program Kiv5200P1
 }
 
 # Program 5200 by keys alone: Down on the closed 收款日期 list goes from date to
 # date and stays; the 實(扣)繳日期 range the cursor passed through follows the
 # date chosen afterwards, so the preview reports that collection.
 case_statistics_dates_by_keys() {
-  seed_supervisor SUP001 PW1234
-  seed_school
-  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
-       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
-       INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 0, 1, 1, 800);
-       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-05-13', 1, 1), ('2024-06-10', 1, 1);
-       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('40001', 3, 5, 7, '王小明', 0, 0);
+  seed_statistics_collection
+  sql "INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-06-10', 1, 1);
        INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
-         VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 1, '1', '2024-05-20'),
-                ('40001', '2024-06-10', 1, 800, 15, '1', 1, '1', '2024-06-17');
-       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt)
-         VALUES ('40001', '2024-05-13', 1, 1, 800), ('40001', '2024-06-10', 1, 1, 800);"
+         VALUES ('40001', '2024-06-10', 1, 800, 15, '1', 1, '1', '2024-06-17');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-06-10', 1, 1, 800);"
   start_program Kiv5200P1 SUP001 PW1234
   keys Down                                   # 113/06/10, the latest, copied to the to box
   keys Tab Tab                                # the to box, the debit box: 113/06/17 shown
@@ -626,14 +629,7 @@ case_statistics_dates_by_keys() {
     *113年05月13日*"113/05/20 至 113/05/20"*) ;;
     *) fail "the report is not of 113/05/13 with its debit range: $(echo "$report" | head -8 | tr '\n' ';')" ;;
   esac
-  keys alt+F4
-  wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
-  wait_ended Kiv5200P1
-  keys alt+F4
-  answer_box Return
-  wait_none_running
+  close_preview_and_program Kiv5200P1
 }
 
 # Program 2800 prints itemized three-part receipts: a written-off collection of
