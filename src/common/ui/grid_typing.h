@@ -71,7 +71,8 @@ struct PasteCells {
 // Fills from (row, column) on: line i into the i-th row from there, field j into
 // the j-th column from there. Empty fields leave their cells as they are. The boxes
 // the cells' checks show meanwhile are kept (dialogs::Gathered) and come back
-// with their fields.
+// with their fields; a question among them takes the answer Enter gives it, as
+// when the clerk types the cell.
 QList<LeftOut> paste_fields(const QList<QStringList>& lines, int row, int column, const PasteCells& cells);
 
 // The paste keys: Ctrl+V and Shift+Insert.
