@@ -557,10 +557,8 @@ case_transfer_notice_note() {
   wait_none_running
 }
 
-# Program 5200 previews the fee item statistics: a from date picked from its
-# list, the group list fills at the next tick (the preview needs it), Alt+Z shows
-# the preview (its screen kept), and Alt+E hands back to the launcher's menu.
-case_statistics_preview() {
+# A school whose one student paid the collection of 2024-05-13 (debited on 05-20) by transfer.
+seed_statistics_collection() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
@@ -571,6 +569,25 @@ case_statistics_preview() {
        INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
          VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 1, '1', '2024-05-20');
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-05-13', 1, 1, 800);"
+}
+# The preview in front closed, Alt+E hands back to the menu, and the menu's close
+# leaves nothing running.
+close_preview_and_program() {
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended "$1"
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 5200 previews the fee item statistics: a from date picked from its
+# list, the group list fills at the next tick (the preview needs it), Alt+Z shows
+# the preview (its screen kept), and Alt+E hands back to the launcher's menu.
+case_statistics_preview() {
+  seed_statistics_collection
   start_program Kiv5200P1 SUP001 PW1234
   local shown
   shown=$(shown_windows Kiv5200P1)
@@ -585,14 +602,34 @@ case_statistics_preview() {
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   [ -f "$ROOT/rpt/rep_5200.TXT" ] || fail "no report"
   expect_eq "$(stat -c %a "$ROOT/rpt/rep_5200.TXT")" "600" "the report's mode"
-  keys alt+F4
-  wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
-  wait_ended Kiv5200P1
-  keys alt+F4
-  answer_box Return
-  wait_none_running
+  close_preview_and_program Kiv5200P1
+}
+
+# Program 5200 by keys alone: Down on the closed 收款日期 list goes from date to
+# date and stays; the 實(扣)繳日期 range the cursor passed through follows the
+# date chosen afterwards, so the preview reports that collection.
+case_statistics_dates_by_keys() {
+  seed_statistics_collection
+  sql "INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-06-10', 1, 1);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
+         VALUES ('40001', '2024-06-10', 1, 800, 15, '1', 1, '1', '2024-06-17');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-06-10', 1, 1, 800);"
+  start_program Kiv5200P1 SUP001 PW1234
+  keys Down                                   # 113/06/10, the latest, copied to the to box
+  keys Tab Tab                                # the to box, the debit box: 113/06/17 shown
+  keys shift+Tab shift+Tab                    # back to the from box
+  keys Down                                   # 113/05/13: the debit range follows, 113/05/20
+  wait_list_filled 808 591 508 96 240 40      # the group list fills at the next tick
+  keys alt+z
+  wait_active '^Morvane$' 15                  # the preview, not 「此 收 款 區 間 無 資 料 可 列 印」
+  wait_settled
+  local report
+  report=$(iconv -f CP950 -t UTF-8 "$ROOT/rpt/rep_5200.TXT") || fail "no report"
+  case $report in
+    *113年05月13日*"113/05/20 至 113/05/20"*) ;;
+    *) fail "the report is not of 113/05/13 with its debit range: $(echo "$report" | head -8 | tr '\n' ';')" ;;
+  esac
+  close_preview_and_program Kiv5200P1
 }
 
 # Program 2800 prints itemized three-part receipts: a written-off collection of
@@ -874,6 +911,8 @@ case_grid_keys_leave() {
   keys ctrl+End Tab                  # out of the grid, onto 確認 S
   keys space
   answer_box Return                  # 新 增 成 功; the box's Enter moves on to 刪除 D
+  keys Tab Tab                       # 離開 E, the tab bar
+  keys shift+Tab shift+Tab           # back the same way: 離開 E, 刪除 D
   keys shift+Tab shift+Tab           # 確認 S, back into the grid
   keys ctrl+Home shift+Tab           # out of it, onto 查詢 Q
   keys shift+Tab shift+Tab           # the class's name, the class
@@ -896,20 +935,31 @@ case_grid_keys_leave() {
 }
 
 # The two lists' buttons by keys: Tab from the left list (one stop, it takes no
-# typing) goes on to 「>」, and Space presses it (1500).
+# typing) goes on to 「>」, and Space presses it (1500). From the right grid's
+# first cell, Shift+Tab leaves the grid for 「<<」.
 case_two_list_buttons_by_tab() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '低收入戶');
        INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');"
   start_program Kiv1500P1 SUP001 PW1234
-  keys ctrl+Tab; sleep 1        # 身分之調整費用設定, on its category
-  keys Down; sleep 1            # 低收入戶: both lists filled
-  keys Tab Down; sleep 1        # the left list, its second item
-  keys Tab space; sleep 1       # 「>」
+  keys ctrl+Tab                 # 身分之調整費用設定, on its category
+  keys Down                     # 低收入戶
+  wait_list_filled 936 628 62 184 150 36   # the window's timer fills both lists
+  keys Tab Down                 # the left list, its second item
+  keys Tab space                # 「>」
   keys alt+s
   answer_box Return             # 存 檔 成 功
   expect_eq "$(sql "SELECT StsID || '|' || ItemID FROM KIV5_StsItem")" "1|2" "1500: the item moved by keys, saved"
+  keys shift+Tab shift+Tab      # the save emptied the tab: back past the left list to the category
+  keys Down                     # 低收入戶 again
+  wait_list_filled 936 628 62 184 150 36   # 學費 left, 雜費 right
+  keys Tab Tab Tab Tab Tab Tab  # the left list, 「>」, 「>>」, 「<」, 「<<」, the right grid
+  keys ctrl+Home shift+Tab      # its first cell, then out of it onto 「<<」
+  keys space                    # every item back to the left
+  keys alt+s
+  answer_box Return             # 存 檔 成 功
+  expect_eq "$(sql "SELECT count(*) FROM KIV5_StsItem")" "0" "1500: Shift+Tab left the grid for 「<<」"
   close_to_menu Kiv1500P1
   leave_the_suite
 }

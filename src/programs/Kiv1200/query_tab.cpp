@@ -408,6 +408,7 @@ bool QueryTab::before_col_update(int row, int column, QString& text) {
         case kStdName:
             if (g->text(row, kAcctName).isEmpty() && !text.isEmpty() && transfer_row(row)) g->set_value(row, kAcctName, text);
             return true;
+        case kStdSex: return keep_sex(&w_, text);
         case kAcctID:
             if (text.isEmpty()) return true;
             return keep_acct_id(st_, &w_, text, QStringLiteral("2"), g->text(row, kStdID));

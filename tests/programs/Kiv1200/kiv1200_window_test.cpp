@@ -559,7 +559,8 @@ TEST_F(Kiv1200, GridCellsFollowTheirRules) {
     const QList<Case> cases = {
         {"sex 1", 0, kStdSex, "1", "男", {}},
         {"sex 2", 0, kStdSex, "2", "女", {}},
-        {"sex 3", 0, kStdSex, "3", "", {}},
+        // Refused as a wrong post-office number is: the sex read stays.
+        {"sex 3", 0, kStdSex, "3", "男", {"性 別 輸 入 錯 誤"}},
         {"kindergarten grade", 0, kStrGrade, "幼中", "幼中", {}, 14},
         {"grade with a leading zero", 0, kStrGrade, "03", "3", {}, 3},
         {"grade 16", 0, kStrGrade, "16", "", {"年級輸入錯誤"}, 3},
