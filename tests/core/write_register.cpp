@@ -333,11 +333,12 @@ QList<Found> scan_source(const QString& path, const QString& text, const QList<B
     struct Point {
         qsizetype at;
         QString statement;
+        QString text;
     };
     QList<Point> points;
     for (const Literal& lit : joined(l)) {
         const QString s = statement_of(lit.text);
-        if (!s.isEmpty()) points << Point{lit.begin, s};
+        if (!s.isEmpty()) points << Point{lit.begin, s, lit.text};
     }
     for (const Builder& b : builders) {
         if (b.files.contains(path)) continue;
@@ -348,7 +349,7 @@ QList<Found> scan_source(const QString& path, const QString& text, const QList<B
             // A forward declaration names the class, it does not write.
             static const QRegularExpression declared(QStringLiteral("\\b(class|struct)\\s*$"));
             if (declared.match(l.code.left(m.capturedStart(0))).hasMatch()) continue;
-            points << Point{m.capturedStart(0), b.name};
+            points << Point{m.capturedStart(0), b.name, {}};
         }
     }
     std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.at < b.at; });
@@ -357,7 +358,7 @@ QList<Found> scan_source(const QString& path, const QString& text, const QList<B
     const QStringList names = names_at(l.code, at);
     QList<Found> out;
     for (qsizetype k = 0; k < points.size(); ++k)
-        out << Found{path, names.at(k), points.at(k).statement, line_of(text, points.at(k).at)};
+        out << Found{path, names.at(k), points.at(k).statement, line_of(text, points.at(k).at), points.at(k).text};
     return out;
 }
 

@@ -22,6 +22,7 @@ struct Found {
     QString function;
     QString statement;  // "UPDATE KIV10_Agency", "INSERT INTO %1", "DELETE FROM (built)", "db::write_listed"
     int line = 0;
+    QString text;  // the statement's literal whole (adjacent literals joined); empty for a builder's use
 };
 
 // The statements of one source text, in their order. A statement is a string
