@@ -66,17 +66,20 @@ TEST(WriteReferences, TheSchemasReferencesNameItsColumnsAndKeys) {
 // What the check reads in a statement: the columns it writes, and whether its
 // own text finds the row they name.
 TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
-    const QList<Named> refs = {{QStringLiteral("KIV14_StuStas"), {QStringLiteral("StsID")}, QStringLiteral("KIV3_Status"), false},
-                               {QStringLiteral("KIV14_StuStas"), {QStringLiteral("StdID")}, QStringLiteral("KIV7_Student"), true}};
+    const QList<Named> refs = {
+        {QStringLiteral("KIV14_StuStas"), {QStringLiteral("StsID")}, QStringLiteral("KIV3_Status"), false},
+        {QStringLiteral("KIV14_StuStas"), {QStringLiteral("StdID")}, QStringLiteral("KIV7_Student"), true}};
     struct Case {
         const char* what;
         QString statement;
         QStringList told;  // the tables named without their condition
     };
     const QList<Case> cases = {
-        {"values alone", QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"),
+        {"values alone",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"),
          {QStringLiteral("KIV3_Status"), QStringLiteral("KIV7_Student")}},
-        {"no column list writes every column", QStringLiteral("insert into KIV14_StuStas values (?, ?)"),
+        {"no column list writes every column",
+         QStringLiteral("insert into KIV14_StuStas values (?, ?)"),
          {QStringLiteral("KIV3_Status"), QStringLiteral("KIV7_Student")}},
         {"both rows found, the student alive",
          QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT ?, ? WHERE EXISTS (SELECT 1 FROM KIV3_Status WHERE "
@@ -86,7 +89,8 @@ TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
          QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT s.StdID, ? FROM KIV7_Student s WHERE s.StdID = ? "
                         "AND ? IN (SELECT StsID FROM kiv3_status)"),
          {QStringLiteral("KIV7_Student (DelMark not read)")}},
-        {"an update that moves a reference", QStringLiteral("UPDATE KIV14_StuStas SET StsID = ? WHERE StdID = ?"),
+        {"an update that moves a reference",
+         QStringLiteral("UPDATE KIV14_StuStas SET StsID = ? WHERE StdID = ?"),
          {QStringLiteral("KIV3_Status")}},
         {"another table's update", QStringLiteral("update KIV8_Payment set StsID = ? where StdID = ?"), {}},
         {"a table's name only in the head is no condition",
@@ -103,15 +107,16 @@ TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
         EXPECT_EQ(joined(told).toStdString(), joined(k.told).toStdString());
     }
     // An exemption covers its statement and table only, and one that matches nothing is told.
-    const QList<Found> found = {{QStringLiteral("src/a.cpp"), QStringLiteral("f"), QStringLiteral("INSERT INTO KIV14_StuStas"),
-                                 3, QStringLiteral("INSERT INTO KIV14_StuStas (StsID) VALUES (?)")}};
+    const QList<Found> found = {{QStringLiteral("src/a.cpp"), QStringLiteral("f"), QStringLiteral("INSERT INTO KIV14_StuStas"), 3,
+                                 QStringLiteral("INSERT INTO KIV14_StuStas (StsID) VALUES (?)")}};
     const QList<Exemption> exempt = {
         {QStringLiteral("src/a.cpp"), QStringLiteral("f"), QStringLiteral("insert into KIV14_StuStas"),
          QStringLiteral("KIV3_Status"), QStringLiteral("copied")},
         {QStringLiteral("src/a.cpp"), QStringLiteral("g"), QStringLiteral("INSERT INTO KIV14_StuStas"),
          QStringLiteral("KIV3_Status"), QStringLiteral("gone")}};
-    EXPECT_EQ(unguarded(found, refs, exempt),
-              QStringList{QStringLiteral("exemption without its statement: src/a.cpp: g: INSERT INTO KIV14_StuStas: KIV3_Status")});
+    EXPECT_EQ(
+        unguarded(found, refs, exempt),
+        QStringList{QStringLiteral("exemption without its statement: src/a.cpp: g: INSERT INTO KIV14_StuStas: KIV3_Status")});
     QStringList faults;
     EXPECT_EQ(read_exemptions(QStringLiteral("# a note\nsrc/a.cpp: f: INSERT INTO T: KIV4_Item: why: and more\nsrc/b.cpp: f\n"),
                               &faults)
