@@ -43,7 +43,8 @@ Written written_by(const QString& text) {
     if (const QRegularExpressionMatch m = insert.match(text); m.hasMatch()) {
         w.known = true;
         w.table = m.captured(1);
-        for (const QString& c : split_top(m.captured(2))) w.columns << c;
+        // A column list put in at run time ("(%1)") may hold any column.
+        for (const QString& c : split_top(m.captured(2))) w.columns << (c.startsWith(QLatin1Char('%')) ? QStringLiteral("*") : c);
         w.rest = text.mid(m.capturedEnd(0));
         return w;
     }
