@@ -78,14 +78,18 @@ private:
 };
 
 // A write that must find its row as the window read it: none touched refuses `name`.
-bool counted(db::Connection& c, const QString& sql, const QVariantList& params, const QString& name, Gather& g) {
-    const db::Outcome o = db::exec(c, sql, params);
+// A counted write's outcome: no row written refuses, naming `name`.
+bool tally(const db::Outcome& o, const QString& name, Gather& g) {
     if (!g.take(o)) return false;
     if (o.rows_affected < 1)
         g.refuse(name);
     else
         g.wrote(o.rows_affected);
     return true;
+}
+
+bool counted(db::Connection& c, const QString& sql, const QVariantList& params, const QString& name, Gather& g) {
+    return tally(db::exec(c, sql, params), name, g);
 }
 
 db::Read<LoadedName> read_name(db::Connection& c, bool of_class, int grade, int cls) {
@@ -158,14 +162,8 @@ bool write_names(db::Connection& c, int grade, int cls, const QString& grade_now
 // the code still exists (deleted since it was listed: refused, named by `name`).
 bool write_statuses(db::Connection& c, const QVariant& stdid, const QList<qint64>& statuses, const QString& name, Gather& g) {
     collection::IdentityLinks links(c);
-    for (qint64 id : statuses) {
-        const db::Outcome o = links.add(stdid, id);
-        if (!g.take(o)) return false;
-        if (o.rows_affected < 1)
-            g.refuse(name);
-        else
-            g.wrote(o.rows_affected);
-    }
+    for (qint64 id : statuses)
+        if (!tally(links.add(stdid, id), name, g)) return false;
     return true;
 }
 

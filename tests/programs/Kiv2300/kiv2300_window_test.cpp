@@ -45,6 +45,14 @@ protected:
                                             {.id = QStringLiteral("00002"), .items = {{1, 1000}, {2, 300}}}}});
         test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{2, 300}}}}});
     }
+    // The lunch collection listed: one payment's one item, 300.
+    void list_lunch() {
+        open();
+        pick("CBO_TranDay", QStringLiteral("115/09/01"));
+        pick("CBO_GrpID", QStringLiteral("午餐費"));
+        dialogs::script::queue(Answer::Yes);
+        press("Cmd_Search");
+    }
 };
 
 }  // namespace
@@ -91,11 +99,7 @@ TEST_F(Kiv2300Test, BatchUpdateGridCorrectionTotalsAndSave) {
 }
 
 TEST_F(Kiv2300Test, ATotalOfZeroRefusesAndKeepsTheEdits) {
-    open();
-    pick("CBO_TranDay", QStringLiteral("115/09/01"));
-    pick("CBO_GrpID", QStringLiteral("午餐費"));
-    dialogs::script::queue(Answer::Yes);
-    press("Cmd_Search");
+    list_lunch();
     ASSERT_EQ(amounts(), QStringList{QStringLiteral("300")});
     test::enter_cell(grid(), 0, 7, QStringLiteral("0"));
     EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("1年1班1號\r 繳費總金額必須大於零,才能存檔")});
@@ -110,11 +114,7 @@ TEST_F(Kiv2300Test, ATotalOfZeroRefusesAndKeepsTheEdits) {
 // Another program regenerates the listed payment with the same values meanwhile:
 // its item rows are new, so the save is refused whole, and the box names the student.
 TEST_F(Kiv2300Test, ASaveOverItemRowsRegeneratedMeanwhileNamesTheStudent) {
-    open();
-    pick("CBO_TranDay", QStringLiteral("115/09/01"));
-    pick("CBO_GrpID", QStringLiteral("午餐費"));
-    dialogs::script::queue(Answer::Yes);
-    press("Cmd_Search");
+    list_lunch();
     ASSERT_EQ(amounts(), QStringList{QStringLiteral("300")});
     // Rows of another collection are written meanwhile too, so the regenerated row's rowid is a new one.
     sql(QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('00002', ?, 1, 3, 5)"),
@@ -133,11 +133,7 @@ TEST_F(Kiv2300Test, ASaveOverItemRowsRegeneratedMeanwhileNamesTheStudent) {
 }
 
 TEST_F(Kiv2300Test, AltSSavesFromTheQueryTabToo) {
-    open();
-    pick("CBO_TranDay", QStringLiteral("115/09/01"));
-    pick("CBO_GrpID", QStringLiteral("午餐費"));
-    dialogs::script::queue(Answer::Yes);
-    press("Cmd_Search");
+    list_lunch();
     test::enter_cell(grid(), 0, 7, QStringLiteral("350"));
     w<QTabWidget>("SSTab1")->setCurrentIndex(0);
     test::focus(w("CBO_Grade"));
