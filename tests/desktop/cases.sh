@@ -980,6 +980,38 @@ case_query_correction_changed_since() {
   wait_none_running
 }
 
+# 1200's single entry loads a student; 1500 deletes the identity code 原住民 (held
+# by nobody) before the clerk ticks it and saves: the save is refused, naming her,
+# and no link names the code gone.
+case_identity_code_deleted_meanwhile() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民'), (2, '低收入戶');
+       INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 2);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, Check_Giro, Deposit, DelMark, StdTel)
+       VALUES ('30001', 3, 2, 15, '王小明', 1, 'V', 'P', 0, '');"
+  start_program Kiv1200P1 SUP001 PW1234
+  keys ctrl+Tab ctrl+Tab        # the query tab
+  keys alt+q
+  answer_box Return             # 你 要 查 詢 全 校 資 料 嗎? Yes
+  double_click_design 1008 1024 243 221
+  sleep 1
+  # As 1500 deletes a code no student holds.
+  sql "PRAGMA busy_timeout = 5000; DELETE FROM KIV3_Status WHERE StsID = 1 AND NOT EXISTS
+       (SELECT 1 FROM KIV14_StuStas WHERE StsID = 1);" >/dev/null
+  click_design 1008 1024 652 136  # 原住民's box in the identity list
+  keys alt+s
+  answer_box Return             # changed since listed: 3-2-15 王小明
+  expect_eq "$(sql "SELECT count(*) FROM KIV14_StuStas")" "0" "links after the refused save"
+  keys alt+F4
+  answer_box Return             # 資料已修改未存檔,你要離開嗎? Yes: the tick was not stored
+  wait_active "$MENU" 15
+  wait_ended Kiv1200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Another program writing KIV.mdb through a whole student import (6100): the run
 # waits, then stops with one box that names the held file; nothing is stored and
 # no success follows. Once the file is free the same import goes through.
