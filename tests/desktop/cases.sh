@@ -1457,6 +1457,56 @@ case_generate_over_written_off() {
   leave_the_suite
 }
 
+# Program 2200's delete tab confirms while another program's write-off of the
+# collection is under way (one transaction marking the agency row and the
+# payments paid, committing 2 s later): the delete waits for it, reads the mark
+# again in its own transaction and refuses with the guard's text; nothing is deleted.
+case_delete_during_write_off() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  local i
+  local rows="INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (date('now', 'localtime'), 1, 0);"
+  for i in 1 2 3 4 5; do
+    rows="$rows
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('4000$i', 3, 5, $i, '學生$i', 0, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data)
+         VALUES ('4000$i', date('now', 'localtime'), 1, 800, 10, '1', 0, '0');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', date('now', 'localtime'), 1, 1, 800);"
+  done
+  sql "$rows"
+  start_program Kiv2200P1 SUP001 PW1234
+  keys ctrl+Tab                               # the delete tab
+  wait_settled
+  xdotool mousemove 514 424 click 1           # the date list fills as it opens
+  sleep 0.5
+  keys Down Return                            # the open collection's date
+  wait_settled
+  xdotool mousemove 594 465 click 1           # the group list
+  sleep 0.5
+  keys Down Return                            # its group
+  wait_settled
+  "$SHOT" "$work/chosen.png" || fail "no screenshot"
+  hold_database
+  echo "UPDATE KIV10_Agency SET PayStas = 1;
+        UPDATE KIV8_Payment SET PayStas = 1, PayWay = '1', Pay_record = '1', PayDay = date('now', 'localtime'),
+          RealAmt = PayAmt + Fee;" >&7
+  keys alt+s
+  sleep 2
+  echo "COMMIT;" >&7
+  release_database
+  wait_box 15
+  "$SHOT" "$work/refused.png" || fail "no screenshot"
+  answer_box Return                           # ... 且 有 部 份 學 生 已 經 銷 帳 不 能 刪 除 資 料
+  poll 2 box_up && fail "a box followed the refusal"
+  expect_eq "$(sql "SELECT count(*) || ' ' || sum(PayStas) || ' ' || sum(RealAmt) FROM KIV8_Payment")" "5 5 4050" "the paid payments"
+  expect_eq "$(sql "SELECT count(*) FROM KIV9_PayItem")" "5" "the item rows"
+  expect_eq "$(sql "SELECT PayStas FROM KIV10_Agency")" "1" "the agency row"
+  close_to_menu Kiv2200P1
+  leave_the_suite
+}
+
 # 1100 and 2310's notes tab while another program writes the school row between
 # the load and the save: a field the clerk did not change keeps the other
 # program's value; one the other program changed under the clerk's own change
