@@ -1417,10 +1417,9 @@ case_slip_settled_in_print_dialog() {
   leave_the_suite
 }
 
-# Program 2200 asks whether to overwrite today's open collection; while the
-# question is open another program writes it off, as 2700's result read does.
-# Yes is then refused with the guard's own text, and nothing is deleted.
-case_generate_over_written_off() {
+# The supervisor, the school and today's open collection of group 1 (註冊費): five
+# transfer payments of 800 plus a fee of 10, one item each.
+seed_today_collection_of_five() {
   seed_supervisor SUP001 PW1234
   seed_school
   local i
@@ -1435,6 +1434,13 @@ case_generate_over_written_off() {
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', date('now', 'localtime'), 1, 1, 800);"
   done
   sql "$rows"
+}
+
+# Program 2200 asks whether to overwrite today's open collection; while the
+# question is open another program writes it off, as 2700's result read does.
+# Yes is then refused with the guard's own text, and nothing is deleted.
+case_generate_over_written_off() {
+  seed_today_collection_of_five
   start_program Kiv2200P1 SUP001 PW1234
   keys Tab Tab Down                           # past the calendar (today) to the group list: its group
   keys alt+s
@@ -1462,20 +1468,7 @@ case_generate_over_written_off() {
 # payments paid, committing 2 s later): the delete waits for it, reads the mark
 # again in its own transaction and refuses with the guard's text; nothing is deleted.
 case_delete_during_write_off() {
-  seed_supervisor SUP001 PW1234
-  seed_school
-  local i
-  local rows="INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
-       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
-       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (date('now', 'localtime'), 1, 0);"
-  for i in 1 2 3 4 5; do
-    rows="$rows
-       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('4000$i', 3, 5, $i, '學生$i', 0, 0);
-       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data)
-         VALUES ('4000$i', date('now', 'localtime'), 1, 800, 10, '1', 0, '0');
-       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', date('now', 'localtime'), 1, 1, 800);"
-  done
-  sql "$rows"
+  seed_today_collection_of_five
   start_program Kiv2200P1 SUP001 PW1234
   keys ctrl+Tab                               # the delete tab
   wait_settled

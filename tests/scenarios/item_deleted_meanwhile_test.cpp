@@ -26,7 +26,8 @@ TEST_F(ItemDeletedMeanwhile, AnAmountOfAnItemGoneIsRefusedAndNotBilled) {
     test::seed_item(1, QStringLiteral("書籍費"));
     test::seed_item(3, QStringLiteral("制服費"));
     for (int i : {1, 3}) test::seed_row(QStringLiteral("KIV16_Group_Item"), {{"GrpID", 1}, {"ItemID", i}});
-    test::seed_row(QStringLiteral("KIV13_ClsGrpItem"), {{"Grade", 1}, {"ClsID", 0}, {"GrpID", 1}, {"ItemID", 1}, {"ItemAmt", 500}});
+    test::seed_row(QStringLiteral("KIV13_ClsGrpItem"),
+                   {{"Grade", 1}, {"ClsID", 0}, {"GrpID", 1}, {"ItemID", 1}, {"ItemAmt", 500}});
     test::seed_row(QStringLiteral("KIV11_Class"), {{"Grade", 1}, {"ClsID", 1}});
     test::seed_student({.id = QStringLiteral("10001"), .grade = 1, .cls = 1, .seat = 1});
     test::seed_student({.id = QStringLiteral("10002"), .grade = 1, .cls = 1, .seat = 2});
