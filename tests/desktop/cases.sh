@@ -1030,6 +1030,38 @@ case_query_correction_changed_since() {
   wait_none_running
 }
 
+# 1200's single entry loads a student; 1500 deletes the identity code 原住民 (held
+# by nobody) before the clerk ticks it and saves: the save is refused, naming her,
+# and no link names the code gone.
+case_identity_code_deleted_meanwhile() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民'), (2, '低收入戶');
+       INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 2);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, Check_Giro, Deposit, DelMark, StdTel)
+       VALUES ('30001', 3, 2, 15, '王小明', 1, 'V', 'P', 0, '');"
+  start_program Kiv1200P1 SUP001 PW1234
+  keys ctrl+Tab ctrl+Tab        # the query tab
+  keys alt+q
+  answer_box Return             # 你 要 查 詢 全 校 資 料 嗎? Yes
+  double_click_design 1008 1024 243 221
+  sleep 1
+  # As 1500 deletes a code no student holds.
+  sql "PRAGMA busy_timeout = 5000; DELETE FROM KIV3_Status WHERE StsID = 1 AND NOT EXISTS
+       (SELECT 1 FROM KIV14_StuStas WHERE StsID = 1);" >/dev/null
+  click_design 1008 1024 652 136  # 原住民's box in the identity list
+  keys alt+s
+  answer_box Return             # changed since listed: 3-2-15 王小明
+  expect_eq "$(sql "SELECT count(*) FROM KIV14_StuStas")" "0" "links after the refused save"
+  keys alt+F4
+  answer_box Return             # 資料已修改未存檔,你要離開嗎? Yes: the tick was not stored
+  wait_active "$MENU" 15
+  wait_ended Kiv1200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Another program writing KIV.mdb through a whole student import (6100): the run
 # waits, then stops with one box that names the held file; nothing is stored and
 # no success follows. Once the file is free the same import goes through.
@@ -1435,10 +1467,9 @@ case_slip_settled_in_print_dialog() {
   leave_the_suite
 }
 
-# Program 2200 asks whether to overwrite today's open collection; while the
-# question is open another program writes it off, as 2700's result read does.
-# Yes is then refused with the guard's own text, and nothing is deleted.
-case_generate_over_written_off() {
+# The supervisor, the school and today's open collection of group 1 (註冊費): five
+# transfer payments of 800 plus a fee of 10, one item each.
+seed_today_collection_of_five() {
   seed_supervisor SUP001 PW1234
   seed_school
   local i
@@ -1453,6 +1484,13 @@ case_generate_over_written_off() {
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', date('now', 'localtime'), 1, 1, 800);"
   done
   sql "$rows"
+}
+
+# Program 2200 asks whether to overwrite today's open collection; while the
+# question is open another program writes it off, as 2700's result read does.
+# Yes is then refused with the guard's own text, and nothing is deleted.
+case_generate_over_written_off() {
+  seed_today_collection_of_five
   start_program Kiv2200P1 SUP001 PW1234
   keys Tab Tab Down                           # past the calendar (today) to the group list: its group
   keys alt+s
@@ -1470,6 +1508,43 @@ case_generate_over_written_off() {
   poll 2 box_up && fail "a box followed the refusal"
   expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"
   expect_eq "$(sql "SELECT count(*) || ' ' || sum(PayStas) || ' ' || sum(RealAmt) FROM KIV8_Payment")" "5 5 4050" "the paid payments"
+  expect_eq "$(sql "SELECT PayStas FROM KIV10_Agency")" "1" "the agency row"
+  close_to_menu Kiv2200P1
+  leave_the_suite
+}
+
+# Program 2200's delete tab confirms while another program's write-off of the
+# collection is under way (one transaction marking the agency row and the
+# payments paid, committing 2 s later): the delete waits for it, reads the mark
+# again in its own transaction and refuses with the guard's text; nothing is deleted.
+case_delete_during_write_off() {
+  seed_today_collection_of_five
+  start_program Kiv2200P1 SUP001 PW1234
+  keys ctrl+Tab                               # the delete tab
+  wait_settled
+  xdotool mousemove 514 424 click 1           # the date list fills as it opens
+  sleep 0.5
+  keys Down Return                            # the open collection's date
+  wait_settled
+  xdotool mousemove 594 465 click 1           # the group list
+  sleep 0.5
+  keys Down Return                            # its group
+  wait_settled
+  "$SHOT" "$work/chosen.png" || fail "no screenshot"
+  hold_database
+  echo "UPDATE KIV10_Agency SET PayStas = 1;
+        UPDATE KIV8_Payment SET PayStas = 1, PayWay = '1', Pay_record = '1', PayDay = date('now', 'localtime'),
+          RealAmt = PayAmt + Fee;" >&7
+  keys alt+s
+  sleep 2
+  echo "COMMIT;" >&7
+  release_database
+  wait_box 15
+  "$SHOT" "$work/refused.png" || fail "no screenshot"
+  answer_box Return                           # ... 且 有 部 份 學 生 已 經 銷 帳 不 能 刪 除 資 料
+  poll 2 box_up && fail "a box followed the refusal"
+  expect_eq "$(sql "SELECT count(*) || ' ' || sum(PayStas) || ' ' || sum(RealAmt) FROM KIV8_Payment")" "5 5 4050" "the paid payments"
+  expect_eq "$(sql "SELECT count(*) FROM KIV9_PayItem")" "5" "the item rows"
   expect_eq "$(sql "SELECT PayStas FROM KIV10_Agency")" "1" "the agency row"
   close_to_menu Kiv2200P1
   leave_the_suite

@@ -1,4 +1,5 @@
 #include "kiv1200_core.h"
+#include "collection/identity_links.h"
 
 #include "app/clock.h"
 #include "app/lists.h"
@@ -77,14 +78,18 @@ private:
 };
 
 // A write that must find its row as the window read it: none touched refuses `name`.
-bool counted(db::Connection& c, const QString& sql, const QVariantList& params, const QString& name, Gather& g) {
-    const db::Outcome o = db::exec(c, sql, params);
+// A counted write's outcome: no row written refuses, naming `name`.
+bool tally(const db::Outcome& o, const QString& name, Gather& g) {
     if (!g.take(o)) return false;
     if (o.rows_affected < 1)
         g.refuse(name);
     else
         g.wrote(o.rows_affected);
     return true;
+}
+
+bool counted(db::Connection& c, const QString& sql, const QVariantList& params, const QString& name, Gather& g) {
+    return tally(db::exec(c, sql, params), name, g);
 }
 
 db::Read<LoadedName> read_name(db::Connection& c, bool of_class, int grade, int cls) {
@@ -153,11 +158,13 @@ bool write_names(db::Connection& c, int grade, int cls, const QString& grade_now
                            {grade, cls, class_now, grade, cls}));
 }
 
-db::Outcome write_statuses(db::Connection& c, const QString& stdid, const QList<qint64>& statuses) {
-    db::Outcome o;
+// The student's new links to identity codes, each while the student stands and
+// the code still exists (deleted since it was listed: refused, named by `name`).
+bool write_statuses(db::Connection& c, const QVariant& stdid, const QList<qint64>& statuses, const QString& name, Gather& g) {
+    collection::IdentityLinks links(c);
     for (qint64 id : statuses)
-        if (!(o = db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {stdid, id}))) return o;
-    return o;
+        if (!tally(links.add(stdid, id), name, g)) return false;
+    return true;
 }
 
 // Where an identifier stands in the order the counter issues them: its year's two
@@ -259,7 +266,7 @@ db::Guarded exe_insert(db::Connection& c, const Student& s, const QString& yr1, 
         if (!g.take(write_counter(c, {s.stdid, yr1}))) return g.failure();
         if (!write_names(c, s.grade, s.cls, with.grade_name, with.grade_read, with.class_name, with.class_read, true, g))
             return g.failure();
-        if (!g.take(write_statuses(c, s.stdid, with.statuses))) return g.failure();
+        if (!write_statuses(c, s.stdid, with.statuses, student_label(s.grade, s.cls, s.seat, s.name), g)) return g.failure();
         return g.end();
     });
     return g.result(o);
@@ -294,13 +301,10 @@ db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Studen
                 !counted(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {id, sts}, was.row.name,
                          g))
                 return g.failure();
+        QList<qint64> added;
         for (qint64 sts : with.statuses)
-            if (!was.statuses.contains(sts) &&
-                !counted(c,
-                         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT ?, ? "
-                                        "WHERE NOT EXISTS (SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?)"),
-                         {id, sts, id, sts}, was.row.name, g))
-                return g.failure();
+            if (!was.statuses.contains(sts)) added << sts;
+        if (!write_statuses(c, id, added, was.row.name, g)) return g.failure();
         if (!write_names(c, now.grade, now.cls, with.grade_name, with.grade_read, with.class_name, with.class_read, false, g))
             return g.failure();
         return g.end();

@@ -74,9 +74,12 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredA
     if (writes.empty()) return db::Guarded::unchanged();
 
     const QString row = QStringLiteral("Grade = ? and ClsID = ? and GrpID = ? and ItemID = ?");
+    // A new amount only while its item and group still exist: none names a row deleted since the listing.
     const QString insert = QStringLiteral(
                                "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) select ?, ?, ?, ?, ? "
-                               "where not exists (select 1 from KIV13_ClsGrpItem where %1)")
+                               "where not exists (select 1 from KIV13_ClsGrpItem where %1) "
+                               "and exists (select 1 from KIV4_Item where ItemID = ?) "
+                               "and exists (select 1 from KIV6_Group where GrpID = ?)")
                                .arg(row);
     const QString update = QStringLiteral("update KIV13_ClsGrpItem set ItemAmt = ? where %1 and ItemAmt is ?").arg(row);
     const QString remove = QStringLiteral("delete from KIV13_ClsGrpItem where %1 and ItemAmt is ?").arg(row);
@@ -87,7 +90,7 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredA
             const QVariantList at = {w.key.grade, w.key.cls, group, w.key.item};
             db::Outcome done;
             if (!w.was)
-                done = db::exec(con, insert, at + QVariantList{*w.now} + at);
+                done = db::exec(con, insert, at + QVariantList{*w.now} + at + QVariantList{w.key.item, group});
             else if (w.now)
                 done = db::exec(con, update, QVariantList{*w.now} + at + QVariantList{*w.was});
             else

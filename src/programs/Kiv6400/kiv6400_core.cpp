@@ -407,19 +407,29 @@ db::Outcome add_class(db::Connection& c, const QVariant& grade, const QVariant& 
 
 }  // namespace
 
-db::Outcome update_1(db::Connection& c, const QString& stdid, const Place& to) {
-    QVariantList place;
-    const db::Outcome checked = numbers(to, &place);
-    if (!checked) return checked;
-    return db::in_transaction(c, [&] {
-        db::Outcome o =
-            db::exec(c,
-                     QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo, Grade = ?, "
-                                    "ClsID = ?, SeatNo = ?, IncGrd = 1 where StdID = ?"),
-                     {place.at(0), place.at(1), place.at(2), stdid});
+db::Guarded update_1(db::Connection& c, const QString& stdid, const Place& from, const Place& to) {
+    QVariantList place, was;
+    if (const db::Outcome checked = numbers(to, &place); !checked) return db::Guarded::failed(checked);
+    if (const db::Outcome checked = numbers(from, &was); !checked) return db::Guarded::failed(checked);
+    bool gone = false;
+    const db::Outcome done = db::in_transaction(c, [&] {
+        // Over the place as found: a student moved, deleted or re-classed since is not moved again.
+        const db::Outcome o = db::exec(
+            c,
+            QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo, Grade = ?, "
+                           "ClsID = ?, SeatNo = ?, IncGrd = 1 where StdID = ? and Grade = ? and ClsID = ? and SeatNo = ? "
+                           "and DelMark = 0 and IncGrd = 0"),
+            {place.at(0), place.at(1), place.at(2), stdid, was.at(0), was.at(1), was.at(2)});
         if (!o) return o;
+        if (o.rows_affected < 1) {
+            gone = true;
+            return db::roll_back();
+        }
         return add_class(c, place.at(0), place.at(1));
     });
+    if (gone) return db::Guarded::refused({});
+    if (!done) return db::Guarded::failed(done);
+    return db::Guarded::written(1);
 }
 
 Imported import_records(const QList<Reclass>& records, const std::function<bool(const QString&)>& ask,
@@ -443,15 +453,18 @@ Imported import_records(const QList<Reclass>& records, const std::function<bool(
             if (!ask(not_found_text(r.from.grade, r.from.cls, r.from.seat))) break;
             continue;
         }
-        const db::Outcome o = update_1(c, id, r.to);
-        if (o) {
+        const db::Guarded moved = update_1(c, id, r.from, r.to);
+        if (moved.wrote()) {
             ++result.moved;
-        } else if (o.stops_run()) {
+        } else if (moved.refused()) {
+            // No longer at the old place since it was found: asked about as any line not found.
+            if (!ask(not_found_text(r.from.grade, r.from.cls, r.from.seat))) break;
+        } else if (moved.outcome.stops_run()) {
             // Every later record would meet the same fault: one box, not one a record.
-            result.fault = o;
+            result.fault = moved.outcome;
             break;
         } else {
-            failed(o);
+            failed(moved.outcome);
         }
     }
     return result;

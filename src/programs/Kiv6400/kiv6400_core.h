@@ -6,6 +6,7 @@
 #include "app/ending.h"
 #include "db/backup_copy.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/listed_columns.h"
 #include "db/read.h"
 
@@ -154,8 +155,10 @@ ReclassFile read_reclass_workbook(const QString& path);
 db::Read<QString> find_data(db::Connection& c, const Place& from);
 // find_class: KIV11_Class has that class.
 db::Check find_class(db::Connection& c, const QVariant& grade, const QVariant& cls);
-// update_1: moves a student to a new place, adding its class when missing, in one transaction.
-db::Outcome update_1(db::Connection& c, const QString& stdid, const Place& to);
+// update_1: moves the student found at `from` to `to`, adding its class when missing,
+// in one transaction and only while she is still there as found (live, not yet
+// moved): refused, nothing written, when she is not.
+db::Guarded update_1(db::Connection& c, const QString& stdid, const Place& from, const Place& to);
 
 // The record steps over a file's records. `ask` gets the not-found question and
 // says whether to go on; `failed` gets a record's database error, and the import

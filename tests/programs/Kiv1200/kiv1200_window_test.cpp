@@ -341,6 +341,13 @@ TEST_F(Kiv1200, ASingleCorrectionWritesOnlyItsChangesOverWhatWasLoaded) {
          {"修 改 成 功"},
          {{3, 2, 15, "王小明", "新地址"}},
          {{1}}},
+        // Last: the code stays deleted for the roads after it.
+        {"the identity the clerk ticks, its code deleted",
+         [](p1200::SingleTab* t) { t->Lst_status->item(0)->setCheckState(Qt::Checked); },
+         {"delete from KIV3_Status where StsID = 1"},
+         {refused},
+         {{3, 2, 15, "王小明", ""}},
+         {{2}}},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);

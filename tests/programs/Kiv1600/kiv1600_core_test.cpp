@@ -205,6 +205,13 @@ TEST_F(Kiv1600CoreDb, GradeAmountsWriteOnlyWhatChangedOverWhatWasLoaded) {
          db::Guarded::End::Unchanged,
          {},
          {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900", "4/2/1:5"}},
+        // Last: the item stays deleted. No amount names an item gone.
+        {"a new amount of an item deleted meanwhile refuses",
+         {"delete from KIV4_Item where ItemID = 2"},
+         {{3, 1, "40"}},
+         db::Guarded::End::Refused,
+         {"3 年級 項目2"},
+         {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -287,6 +294,13 @@ TEST_F(Kiv1600CoreDb, AClassSaveWritesTheClassesItsQueryListed) {
          db::Guarded::End::Written,
          {},
          {"2/1/1:60", "2/1/2:0", "2/2/1:60", "2/2/2:0"}},
+        // Last: the item stays deleted.
+        {"an item deleted meanwhile refuses its new amounts",
+         {},
+         {"delete from KIV4_Item where ItemID = 1"},
+         db::Guarded::End::Refused,
+         {"2 年 1 班 項目1", "2 年 2 班 項目1"},
+         {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -430,6 +430,50 @@ TEST_F(Core, RecordsMoveNotYetMovedStudentsAndAskAboutTheRest) {
               (QList<QVariantList>{{1, 3, "null"}}));
 }
 
+// A line's student found at her old place, then another program moves, deletes or
+// re-classes her before the move is written: the move is over the place as found,
+// so it writes nothing and the line is refused (the import asks about it as not found).
+TEST_F(Core, ALineMovesItsStudentOnlyWhileSheIsStillAtTheOldPlace) {
+    struct Case {
+        const char* what;
+        QString meanwhile;
+        bool moved;
+        QList<QVariantList> stored;  // Grade, ClsID, SeatNo, PreGrd, PreCls, PreSNo, IncGrd, DelMark
+    };
+    const Case cases[] = {
+        {"nothing meanwhile", "", true, {{1, 3, 12, 14, 7, 15, 1, 0}}},
+        {"moved to another class",
+         "update KIV7_Student set ClsID = 8, SeatNo = 2 where StdID = 'K0001'",
+         false,
+         {{14, 8, 2, -1, -1, -1, 0, 0}}},
+        {"deleted", "update KIV7_Student set DelMark = 1 where StdID = 'K0001'", false, {{14, 7, 15, -1, -1, -1, 0, 1}}},
+        {"re-classed by another window",
+         "update KIV7_Student set Grade = 2, ClsID = 1, SeatNo = 4, PreGrd = 14, PreCls = 7, PreSNo = 15, IncGrd = 1 "
+         "where StdID = 'K0001'",
+         false,
+         {{2, 1, 4, 14, 7, 15, 1, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        sql("delete from KIV7_Student");
+        sql("delete from KIV11_Class where Grade = 1");
+        test::seed_student({.id = "K0001", .grade = 14, .cls = 7, .seat = 15});
+        const Place from{"14", "7", "15"};
+        db::Connection c;
+        const db::Read<QString> found = find_data(c, from);
+        ASSERT_TRUE(found.ok());
+        ASSERT_EQ(*found, "K0001");
+        if (!k.meanwhile.isEmpty()) sql(k.meanwhile);
+        const db::Guarded g = update_1(c, *found, from, {"1", "3", "12"});
+        EXPECT_EQ(g.wrote(), k.moved);
+        EXPECT_EQ(g.refused(), !k.moved);
+        EXPECT_EQ(rows("select Grade, ClsID, SeatNo, coalesce(PreGrd, -1), coalesce(PreCls, -1), coalesce(PreSNo, -1), IncGrd, "
+                       "DelMark from KIV7_Student"),
+                  k.stored);
+        EXPECT_EQ(rows("select count(*) from KIV11_Class where Grade = 1")[0][0].toInt(), k.moved ? 1 : 0);
+    }
+}
+
 TEST_F(Core, AGridSaveMovesAddedRowsOnlyAndCatchesASeatGivenTwice) {
     test::seed_student({.id = "L0001", .grade = 2, .cls = 1, .seat = 1, .more = {{"IncGrd", 1}}});  // loaded in new class 2/1
     test::seed_student({.id = "S0001", .grade = 1, .cls = 4, .seat = 1});
