@@ -111,7 +111,7 @@ TEST_F(NotesSaves, AStoreWritesOnlyTheClerksChangesOverWhatTheTabRead) {
             f<QPushButton>(w.confirm)->click();
             QApplication::processEvents();
             if (!r.clerk_types) {
-                EXPECT_EQ(dialogs::script::texts(), QStringList{app::kNothingSaved});
+                EXPECT_EQ(dialogs::script::texts(), QStringList{u("存 檔 成 功")});
                 EXPECT_EQ(test::scalar(watch, QStringLiteral("PRAGMA data_version")), version);
                 EXPECT_EQ(stored(w.other), QString::fromUtf8(w.other_value));
                 EXPECT_EQ(stored("Term"), u("二"));
