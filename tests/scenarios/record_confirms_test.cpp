@@ -63,7 +63,8 @@ TEST_F(RecordConfirms, AConfirmStoresWhatTheWindowShowsOnceAndTellsItsSuccessEac
             db::Connection c;
             ASSERT_TRUE(db::exec(c, QStringLiteral("DELETE FROM KIV2_School")));
         }
-        QVariantMap nulls = {{QStringLiteral("Annual"), QStringLiteral("116")}, {QStringLiteral("unitno"), QStringLiteral("1234")}};
+        QVariantMap nulls = {{QStringLiteral("Annual"), QStringLiteral("116")},
+                             {QStringLiteral("unitno"), QStringLiteral("1234")}};
         for (auto it = w.after.cbegin(); it != w.after.cend(); ++it) nulls.insert(it.key(), QVariant());
         test::seed_school(nulls);
         w.open(*this);
