@@ -8,11 +8,11 @@
 #include "report/page.h"
 #include "support/reads.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace kiv::test {
 
@@ -20,7 +20,8 @@ namespace kiv::test {
 inline void write_as_serial_shows(QLineEdit* number, const QString& table, const QString& before, const QString& after) {
     QObject::connect(number, &QLineEdit::textChanged, number, [table, before, after] {
         db::Connection c;
-        const bool filled = test::select_rows(c, QStringLiteral("select count(*) from %1").arg(table)).value(0).value(0).toInt() > 0;
+        const bool filled =
+            test::select_rows(c, QStringLiteral("select count(*) from %1").arg(table)).value(0).value(0).toInt() > 0;
         const QString sql = filled ? after : before;
         EXPECT_TRUE(db::exec(c, sql).ok) << sql.toStdString();
     });
