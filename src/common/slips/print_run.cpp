@@ -36,6 +36,15 @@ bool flag_of(const QVariantMap& row, const char* name) {
     return !v.isNull() && (v.toBool() || v.toLongLong() != 0);
 }
 
+// The school row as a run prints it: no store deadline from a window whose
+// store boxes were closed, though the row keeps one for another window.
+QVariantMap printed_school(QVariantMap school, const RunInput& in) {
+    if (!in.store_deadline_closed) return school;
+    for (auto it = school.begin(); it != school.end(); ++it)
+        if (it.key().compare(QLatin1String("Deadline"), Qt::CaseInsensitive) == 0) it.value() = QVariant();
+    return school;
+}
+
 }  // namespace
 
 qint64 leading_digits(const QString& t) {
@@ -79,14 +88,17 @@ DeadlineCheck check_deadline(const DeadlineBoxes& b, const QDate& today, const Q
     return {d, {}};
 }
 
-db::Guarded store_deadline(const LoadedDeadlines& loaded, const std::optional<QDate>& store, const std::optional<QDate>& post) {
+db::Guarded store_deadline(const LoadedDeadlines& loaded, const std::optional<QDate>& store, const std::optional<QDate>& post,
+                           bool store_open) {
     db::Connection c;
     if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
     const auto value = [](const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); };
     const QString store_column = QStringLiteral("Deadline"), post_column = QStringLiteral("Deadline_post");
+    // A column left out of the values is neither written nor guarded.
+    QVariantMap now{{post_column, value(post)}};
+    if (store_open) now.insert(store_column, value(store));
     return db::write_changed(
-        c, {QStringLiteral("KIV2_School"), {}, {{store_column, loaded.store}, {post_column, loaded.post}}, kDeadlinesName},
-        {{store_column, value(store)}, {post_column, value(post)}});
+        c, {QStringLiteral("KIV2_School"), {}, {{store_column, loaded.store}, {post_column, loaded.post}}, kDeadlinesName}, now);
 }
 
 SchoolTexts load_school_texts() {
@@ -246,7 +258,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
             failed(kNothingFound);
             return std::nullopt;
         }
-        Selected s{**school_read, {}};
+        Selected s{printed_school(**school_read, in), {}};
         s.rows.reserve(selected->size());
         for (const QVariantMap& m : *selected) s.rows << selection_row(m);
         if (split && !in.second_band_full.isEmpty())
@@ -357,7 +369,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         // The school row as this run sees it: the deadlines just stored included.
         const auto school_now_read = school_row(c);
         if (!school_now_read) return stop(kDbError, school_now_read.outcome());
-        const QVariantMap school_now = school_now_read->value_or(QVariantMap());
+        const QVariantMap school_now = printed_school(school_now_read->value_or(QVariantMap()), in);
         done = finish(c, school_now, slip_rows);
         if (done.ending.failed) {
             res.ending = done.ending;
