@@ -215,7 +215,7 @@ void save_2300_once(benchmark::State& state, const QList<QVariantList>& rows, in
         save.last().amount += delta;
     }
     const db::ListedEdits edits = kiv::bench::every_amount_changed(rows, delta);
-    const p2300::WriteItems write = [&](db::Connection& c) { return collection::write_item_amounts(c, edits); };
+    const p2300::WriteItems write = [&](db::Connection& c) { return collection::write_item_amounts(c, edits, rows); };
     const auto start = std::chrono::steady_clock::now();
     const p2300::SaveResult r = p2300::save_all(day, save, write);
     keep("2300 save", std::chrono::steady_clock::now() - start);

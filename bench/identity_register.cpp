@@ -127,7 +127,9 @@ void bare_work_rows() {
 // the save costs over it is the guard's.
 void bare_save() {
     kiv::db::Connection c;
-    const kiv::db::Outcome o = kiv::db::in_transaction(c, [&] { return p1800::write_page_links(c, students, page_ids, links); });
+    QStringList gone;
+    const kiv::db::Outcome o =
+        kiv::db::in_transaction(c, [&] { return p1800::write_page_links(c, students, page_ids, links, gone); });
     if (!o && kiv::bench::floor_error().empty()) kiv::bench::floor_error() = o.description.toStdString();
 }
 

@@ -126,7 +126,7 @@ void save_once(benchmark::State& state, const QList<QVariantList>& rows, int del
         save.last().amount += delta;
     }
     const db::ListedEdits edits = kiv::bench::every_amount_changed(rows, delta);
-    const pstatal::WriteItems write = [&](db::Connection& c) { return collection::write_item_amounts(c, edits); };
+    const pstatal::WriteItems write = [&](db::Connection& c) { return collection::write_item_amounts(c, edits, rows); };
     const auto start = std::chrono::steady_clock::now();
     const pstatal::SaveResult r = pstatal::save_all(day, save, write);
     keep("save", std::chrono::steady_clock::now() - start);

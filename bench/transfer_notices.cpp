@@ -166,11 +166,10 @@ void BM_BareLoop(benchmark::State& state) {
 
 void BM_Kiv2310R1_1000_notices_to_pdf(benchmark::State& state) {
     root();
-    if (!p2310::write_transfer_notices(input()).ready) std::abort();
+    const p2310::FlowResult flow = p2310::write_transfer_notices(input());
+    if (!flow.ready) std::abort();
     db::Connection c;
-    const auto written = p2310::work_rows(c);
-    if (!written) std::abort();
-    const QList<QVariantMap> rows = written->mid(0, 1000);
+    const QList<QVariantMap> rows = flow.printed.mid(0, 1000);
     const QVariantMap school = db::select(c, QStringLiteral("select * from KIV2_School"), {}, bench::read_ok()).value(0);
     QTemporaryDir dir;
     double ms = 0;

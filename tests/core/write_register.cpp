@@ -1,5 +1,6 @@
 #include "core/write_register.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +22,7 @@ struct Literal {
 // blanked (line feeds kept, so positions and lines stay), and its literals.
 struct Lexed {
     QString code;
+    QString clean;  // the source with only comments and preprocessor lines blanked
     QList<Literal> literals;
 };
 
@@ -46,10 +48,16 @@ Lexed lex(const QString& src) {
     Lexed out;
     QString& code = out.code;
     code = src;
+    out.clean = src;
     const qsizetype n = src.size();
     const auto blank = [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to && k < n; ++k)
             if (code.at(k) != QLatin1Char('\n')) code[k] = QLatin1Char(' ');
+    };
+    const auto blank_both = [&](qsizetype from, qsizetype to) {
+        blank(from, to);
+        for (qsizetype k = from; k < to && k < n; ++k)
+            if (out.clean.at(k) != QLatin1Char('\n')) out.clean[k] = QLatin1Char(' ');
     };
     bool line_start = true;
     qsizetype i = 0;
@@ -65,7 +73,7 @@ Lexed lex(const QString& src) {
             // A preprocessor line, with its continuations.
             qsizetype e = i;
             while (e < n && !(src.at(e) == QLatin1Char('\n') && src.at(e - 1) != QLatin1Char('\\'))) ++e;
-            blank(i, e);
+            blank_both(i, e);
             i = e;
             continue;
         }
@@ -73,14 +81,14 @@ Lexed lex(const QString& src) {
         if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
             qsizetype e = src.indexOf(QLatin1Char('\n'), i);
             if (e < 0) e = n;
-            blank(i, e);
+            blank_both(i, e);
             i = e;
             continue;
         }
         if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
             qsizetype e = src.indexOf(QStringLiteral("*/"), i + 2);
             e = e < 0 ? n : e + 2;
-            blank(i, e);
+            blank_both(i, e);
             i = e;
             continue;
         }
@@ -201,6 +209,7 @@ QString top_level(const QString& s) {
 // another scope (a namespace, a class: `klass` is its name where it has one).
 struct Opened {
     bool function = false;
+    bool constant = false;  // a variable's initialiser, not a function's body
     QString name;
     QString klass;
 };
@@ -234,6 +243,7 @@ Opened opened_by(const QString& header) {
     const QRegularExpressionMatch d = declared.match(top);
     if (a.hasMatch() || (d.hasMatch() && !top.contains(QLatin1Char('(')) && !top.contains(QLatin1Char('"')))) {
         o.function = true;
+        o.constant = true;
         o.name = a.hasMatch() ? a.captured(1) : d.captured(1);
     }
     return o;
@@ -242,11 +252,19 @@ Opened opened_by(const QString& header) {
 struct Scope {
     enum class Kind { Other, Function, Init } kind = Kind::Other;
     QString name;
+    bool constant = false;
+    qsizetype open = -1;  // its brace
+};
+
+struct Named {
+    QString name;
+    bool constant = false;  // a constant's or member's name, not a function's
+    qsizetype body = -1;    // the brace that opens the function's body; -1 outside one
 };
 
 // The name each of `points` (positions, in order) stands under.
-QStringList names_at(const QString& code, const QList<qsizetype>& points) {
-    QStringList out;
+QList<Named> names_at(const QString& code, const QList<qsizetype>& points) {
+    QList<Named> out;
     QList<Scope> stack;
     qsizetype boundary = 0;
     qsizetype next = 0;
@@ -256,15 +274,15 @@ QStringList names_at(const QString& code, const QList<qsizetype>& points) {
             if (s.kind != Scope::Kind::Other) return true;
         return false;
     };
-    const auto name_here = [&](qsizetype at) {
+    const auto name_here = [&](qsizetype at) -> Named {
         for (auto s = stack.crbegin(); s != stack.crend(); ++s)
-            if (s->kind == Scope::Kind::Function) return s->name;
+            if (s->kind == Scope::Kind::Function) return {s->name, s->constant, s->open};
         // A constant at namespace or class level: its own name, else its class's.
         const Opened o = opened_by(code.mid(boundary, at - boundary));
-        if (o.function && !o.name.isEmpty()) return o.name;
+        if (o.function && !o.name.isEmpty()) return {o.name, o.constant, -1};
         for (auto s = stack.crbegin(); s != stack.crend(); ++s)
-            if (!s->name.isEmpty()) return s->name;
-        return QStringLiteral("(file)");
+            if (!s->name.isEmpty()) return {s->name, false, -1};
+        return {QStringLiteral("(file)"), false, -1};
     };
     static const QRegularExpression initialisers(QStringLiteral("\\)[^)]*[^:]:(?!:)"));
     for (qsizetype i = 0; i <= code.size() && next < points.size(); ++i) {
@@ -287,7 +305,8 @@ QStringList names_at(const QString& code, const QList<qsizetype>& points) {
                 stack << Scope{Scope::Kind::Init, {}};
                 continue;
             }
-            stack << Scope{o.function ? Scope::Kind::Function : Scope::Kind::Other, o.function ? o.name : o.klass};
+            stack << Scope{o.function ? Scope::Kind::Function : Scope::Kind::Other, o.function ? o.name : o.klass,
+                           o.function && o.constant, i};
             boundary = i + 1;
         } else if (c == QLatin1Char('}')) {
             const bool init = !stack.isEmpty() && stack.last().kind == Scope::Kind::Init;
@@ -297,8 +316,20 @@ QStringList names_at(const QString& code, const QList<qsizetype>& points) {
             boundary = i + 1;
         }
     }
-    while (out.size() < points.size()) out << QStringLiteral("(file)");
+    while (out.size() < points.size()) out << Named{QStringLiteral("(file)"), false, -1};
     return out;
+}
+
+// The source (comments left out) of the body whose brace is at `open`, simplified.
+QString body_at(const Lexed& l, qsizetype open) {
+    if (open < 0) return QString();
+    int depth = 0;
+    qsizetype e = open;
+    for (; e < l.code.size(); ++e) {
+        if (l.code.at(e) == QLatin1Char('{')) ++depth;
+        if (l.code.at(e) == QLatin1Char('}') && --depth == 0) break;
+    }
+    return l.clean.mid(open, e - open + 1).simplified();
 }
 
 int line_of(const QString& s, qsizetype at) { return static_cast<int>(s.left(at).count(QLatin1Char('\n'))) + 1; }
@@ -307,12 +338,24 @@ QString key(const QString& path, const QString& function, const QString& stateme
     return path + QLatin1Char('\t') + function + QLatin1Char('\t') + statement.simplified().toUpper();
 }
 
-QStringList cells(const QString& line) {
+QStringList raw_cells(const QString& line) {
     QString t = line.trimmed();
     if (t.startsWith(QLatin1Char('|'))) t.remove(0, 1);
     if (t.endsWith(QLatin1Char('|'))) t.chop(1);
+    return t.split(QLatin1Char('|'));
+}
+
+QStringList cells(const QString& line) {
     QStringList out;
-    for (QString c : t.split(QLatin1Char('|'))) out << c.remove(QLatin1Char('`')).trimmed();
+    for (QString c : raw_cells(line)) out << c.remove(QLatin1Char('`')).trimmed();
+    return out;
+}
+
+// The texts a cell holds in backticks.
+QStringList quoted(const QString& cell) {
+    QStringList out;
+    const QStringList parts = cell.split(QLatin1Char('`'));
+    for (qsizetype k = 1; k < parts.size(); k += 2) out << parts.at(k).simplified();
     return out;
 }
 
@@ -328,16 +371,47 @@ QString named(const QString& path, const QString& function, const QString& state
     return path + QStringLiteral(": ") + function + QStringLiteral(": ") + statement;
 }
 
+QString function_body(const QString& text, const QString& function) {
+    const Lexed l = lex(text);
+    const QRegularExpression named_here(QStringLiteral("(?<![\\w.>])%1\\s*\\(").arg(QRegularExpression::escape(function)));
+    for (auto it = named_here.globalMatch(l.code); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // Past its parameters, the function's body or the end of a call.
+        int depth = 0;
+        qsizetype e = m.capturedEnd(0) - 1;
+        for (; e < l.code.size(); ++e) {
+            const QChar c = l.code.at(e);
+            if (c == QLatin1Char('(')) ++depth;
+            if (c == QLatin1Char(')') && --depth == 0) break;
+        }
+        while (++e < l.code.size() && l.code.at(e) != QLatin1Char('{') && l.code.at(e) != QLatin1Char(';') &&
+               l.code.at(e) != QLatin1Char('}') && l.code.at(e) != QLatin1Char(')') && l.code.at(e) != QLatin1Char(',')) {
+        }
+        if (e >= l.code.size() || l.code.at(e) != QLatin1Char('{')) continue;
+        const QList<Named> n = names_at(l.code, {e + 1});
+        if (!n.isEmpty() && n.first().body == e &&
+            (n.first().name == function || n.first().name.endsWith(QStringLiteral("::") + function)))
+            return body_at(l, e);
+    }
+    return {};
+}
+
+QString fingerprint(const QString& text) {
+    return QLatin1Char('#') +
+           QString::fromLatin1(QCryptographicHash::hash(text.simplified().toUtf8(), QCryptographicHash::Sha1).toHex().left(6));
+}
+
 QList<Found> scan_source(const QString& path, const QString& text, const QList<Builder>& builders) {
     const Lexed l = lex(text);
     struct Point {
         qsizetype at;
         QString statement;
+        QString text;  // empty for a builder's use
     };
     QList<Point> points;
     for (const Literal& lit : joined(l)) {
         const QString s = statement_of(lit.text);
-        if (!s.isEmpty()) points << Point{lit.begin, s};
+        if (!s.isEmpty()) points << Point{lit.begin, s, lit.text.simplified()};
     }
     for (const Builder& b : builders) {
         if (b.files.contains(path)) continue;
@@ -348,16 +422,56 @@ QList<Found> scan_source(const QString& path, const QString& text, const QList<B
             // A forward declaration names the class, it does not write.
             static const QRegularExpression declared(QStringLiteral("\\b(class|struct)\\s*$"));
             if (declared.match(l.code.left(m.capturedStart(0))).hasMatch()) continue;
-            points << Point{m.capturedStart(0), b.name};
+            points << Point{m.capturedStart(0), b.name, {}};
         }
     }
     std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.at < b.at; });
     QList<qsizetype> at;
     for (const Point& p : points) at << p.at;
-    const QStringList names = names_at(l.code, at);
+    const QList<Named> names = names_at(l.code, at);
+    // The source of the C++ statement from `from` to its `;` (or the brace that closes it).
+    const auto context_of = [&](qsizetype from) {
+        int depth = 0;
+        qsizetype e = from;
+        for (; e < l.code.size(); ++e) {
+            const QChar c = l.code.at(e);
+            if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) ++depth;
+            if (c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']')) {
+                if (depth == 0) break;
+                --depth;
+            }
+            if (c == QLatin1Char(';') && depth == 0) break;
+        }
+        return text.mid(from, e - from).simplified();
+    };
+    const auto body_of = [&](qsizetype open) { return body_at(l, open); };
     QList<Found> out;
-    for (qsizetype k = 0; k < points.size(); ++k)
-        out << Found{path, names.at(k), points.at(k).statement, line_of(text, points.at(k).at)};
+    for (qsizetype k = 0; k < points.size(); ++k) {
+        const Point& p = points.at(k);
+        const QString fp = p.text.isEmpty() ? QString() : fingerprint(p.text);
+        Found f{path, names.at(k).name, p.statement, line_of(text, p.at), p.text, context_of(p.at), body_of(names.at(k).body),
+                fp};
+        if (!names.at(k).constant) {
+            out << f;
+            continue;
+        }
+        // A constant or member runs where a function of this source names it.
+        const QRegularExpression use(QStringLiteral("(?<![\\w.>:])%1\\b").arg(QRegularExpression::escape(f.function)));
+        QList<qsizetype> uses;
+        for (auto it = use.globalMatch(l.code); it.hasNext();) uses << it.next().capturedStart(0);
+        bool used = false;
+        const QList<Named> where = names_at(l.code, uses);
+        for (qsizetype u = 0; u < uses.size(); ++u) {
+            if (where.at(u).constant || where.at(u).name == QStringLiteral("(file)")) continue;
+            Found run = f;
+            run.function = where.at(u).name + QStringLiteral(" (") + f.function + QLatin1Char(')');
+            run.line = line_of(text, uses.at(u));
+            run.body = body_of(where.at(u).body);
+            out << run;
+            used = true;
+        }
+        if (!used) out << f;
+    }
     return out;
 }
 
@@ -405,56 +519,133 @@ Register read_register(const QString& text) {
             for (const QString& f : c.at(1).split(QLatin1Char(','))) b.files << f.trimmed();
             r.builders << b;
         } else {
-            if (c.size() != 4 || c.at(0).isEmpty() || c.at(1).isEmpty() || c.at(3).isEmpty()) {
+            // | function | statement | kind | guard | why |; a row without the guard's cell is read with none.
+            const bool guarded = c.size() == 5;
+            if ((c.size() != 4 && !guarded) || c.at(0).isEmpty() || c.at(1).isEmpty() || c.last().isEmpty()) {
                 r.faults << path + QStringLiteral(": ") + line;
                 continue;
             }
-            r.entries << Entry{path, c.at(0), c.at(1), c.at(2), c.at(3)};
+            const QStringList raw = raw_cells(line);
+            Entry e{path, c.at(0), {}, c.at(2), c.last(), {}, guarded ? quoted(raw.at(3)) : QStringList()};
+            // "`UPDATE T` `#1a2b3c`": the statement, then its text's fingerprint.
+            for (const QString& q : quoted(raw.at(1))) {
+                if (q.startsWith(QLatin1Char('#')))
+                    e.fingerprint = q;
+                else if (e.statement.isEmpty())
+                    e.statement = q;
+            }
+            if (e.statement.isEmpty()) e.statement = c.at(1).section(QLatin1Char('#'), 0, 0).trimmed();
+            r.entries << e;
         }
     }
     return r;
 }
 
-QStringList compare(const QList<Found>& found, const Register& r, const QStringList& pending) {
+namespace {
+
+// An entry's or statement's full key: its file, function, statement and fingerprint.
+QString full_key(const QString& base, const QString& fp) { return base + QLatin1Char('\t') + fp; }
+
+// Whether `context` carries `guard`: case and white space do not count; a guard
+// that is a name (a constant's, a helper's) stands there as a whole word.
+bool carries(const QString& context, const QString& guard) {
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][\\w:]*$"));
+    if (name.match(guard).hasMatch())
+        return QRegularExpression(QStringLiteral("(?<![\\w:])%1(?![\\w:])").arg(QRegularExpression::escape(guard)))
+            .match(context)
+            .hasMatch();
+    return context.simplified().contains(guard.simplified(), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QStringList compare(const QList<Found>& found, const Register& r, const QStringList& pending,
+                    const QHash<QString, QString>& sources) {
     QStringList out;
     for (const QString& f : r.faults) out << QStringLiteral("unreadable register line: ") + f;
+    const auto told = [](const QString& path, const QString& function, const QString& statement, const QString& fp) {
+        return named(path, function, statement) + (fp.isEmpty() ? QString() : QLatin1Char(' ') + fp);
+    };
+    // The statements found, by their full key (the first of identical ones), and
+    // the fingerprints under each file, function and statement.
+    QHash<QString, const Found*> statements;
+    QHash<QString, QStringList> fingerprints;
+    for (const Found& f : found) {
+        const QString base = key(f.path, f.function, f.statement);
+        const QString k = full_key(base, f.fingerprint);
+        if (statements.contains(k)) continue;
+        statements.insert(k, &f);
+        fingerprints[base] << f.fingerprint;
+    }
     QHash<QString, const Entry*> entries;
     for (const Entry& e : r.entries) {
-        const QString k = key(e.path, e.function, e.statement);
-        if (entries.contains(k)) out << QStringLiteral("entry given twice: ") + named(e.path, e.function, e.statement);
+        const QString base = key(e.path, e.function, e.statement);
+        // An entry without a fingerprint stands for the one statement a builder's use is.
+        const QString k = full_key(base, e.fingerprint);
+        const QString name = told(e.path, e.function, e.statement, e.fingerprint);
+        if (entries.contains(k)) out << QStringLiteral("entry given twice: ") + name;
         entries.insert(k, &e);
         static const QStringList kinds = {QStringLiteral("listed"), QStringLiteral("run"), QStringLiteral("own"),
-                                          QStringLiteral("fault")};
+                                          QStringLiteral("command"), QStringLiteral("fault")};
         if (!kinds.contains(e.kind))
-            out << QStringLiteral("kind \"%1\" is none of listed, run, own, fault: ").arg(e.kind) +
+            out << QStringLiteral("kind \"%1\" is none of listed, run, own, command, fault: ").arg(e.kind) + name;
+        const QStringList fps = fingerprints.value(base);
+        if (e.fingerprint.isEmpty() && !fps.isEmpty() && !fps.contains(QString())) {
+            out << QStringLiteral("entry without its statement's fingerprint (%1): ").arg(fps.join(QStringLiteral(", "))) +
                        named(e.path, e.function, e.statement);
+            continue;
+        }
+        const Found* f = statements.value(k);
+        if (!f) {
+            out << QStringLiteral("statement gone: ") + name;
+            continue;
+        }
+        // A listed statement names the condition that holds it to what was listed.
+        if (e.kind == QStringLiteral("listed") && e.guards.isEmpty() && !f->text.isEmpty())
+            out << QStringLiteral("listed without a guard (line %1): ").arg(f->line) + name;
+        // Every guard named stands in the statement, else in the function it runs in,
+        // else ("caller: text") in a function of the file that runs it.
+        static const QRegularExpression in_caller(QStringLiteral("^([A-Za-z_]\\w*(?:::\\w+)*):\\s+(.+)$"));
+        for (const QString& g : e.guards) {
+            const QRegularExpressionMatch m = in_caller.match(g);
+            bool held = false;
+            if (m.hasMatch()) {
+                const QString caller = function_body(sources.value(e.path), m.captured(1));
+                const QString runs = e.function.section(QStringLiteral(" ("), 0, 0).section(QStringLiteral("::"), -1);
+                held = carries(caller, runs) && carries(caller, m.captured(2));
+            } else {
+                held = carries(f->text, g) || carries(f->context, g) || carries(f->body, g);
+            }
+            if (!held) out << QStringLiteral("guard `%1` not in the statement (line %2): ").arg(g).arg(f->line) + name;
+        }
     }
     QSet<QString> seen;
     for (const Found& f : found) {
-        const QString k = key(f.path, f.function, f.statement);
+        const QString base = key(f.path, f.function, f.statement);
+        const QString k = full_key(base, f.fingerprint);
         if (seen.contains(k)) continue;
         seen.insert(k);
-        if (!entries.contains(k))
-            out << QStringLiteral("no entry (line %1): ").arg(f.line) + named(f.path, f.function, f.statement);
+        // An entry of the old form, without the fingerprint, was told above.
+        if (entries.contains(k) || entries.contains(full_key(base, QString()))) continue;
+        out << QStringLiteral("no entry (line %1): ").arg(f.line) + told(f.path, f.function, f.statement, f.fingerprint);
     }
-    QSet<QString> pending_keys;
+    QSet<QString> pending_bases;
     for (const QString& p : pending) {
         const QStringList parts = p.split(QStringLiteral(": "));
         if (parts.size() != 3) {
             out << QStringLiteral("unreadable pending line: ") + p;
             continue;
         }
-        const QString k = key(parts.at(0), parts.at(1), parts.at(2));
-        pending_keys.insert(k);
-        const Entry* e = entries.value(k);
-        if (!e || e->kind != QStringLiteral("fault")) out << QStringLiteral("pending, but no fault in the register: ") + p;
+        const QString base = key(parts.at(0), parts.at(1), parts.at(2));
+        pending_bases.insert(base);
+        bool fault = false;
+        for (const Entry& e : r.entries)
+            if (key(e.path, e.function, e.statement) == base && e.kind == QStringLiteral("fault")) fault = true;
+        if (!fault) out << QStringLiteral("pending, but no fault in the register: ") + p;
     }
-    for (const Entry& e : r.entries) {
-        const QString k = key(e.path, e.function, e.statement);
-        if (!seen.contains(k)) out << QStringLiteral("statement gone: ") + named(e.path, e.function, e.statement);
-        if (e.kind == QStringLiteral("fault") && !pending_keys.contains(k))
+    for (const Entry& e : r.entries)
+        if (e.kind == QStringLiteral("fault") && !pending_bases.contains(key(e.path, e.function, e.statement)))
             out << QStringLiteral("fault not pending: ") + named(e.path, e.function, e.statement);
-    }
     return out;
 }
 
@@ -462,13 +653,19 @@ QStringList check_tree(const QString& root) {
     const QString text = read_file(root + QStringLiteral("/docs/WRITES.md"));
     if (text.isEmpty()) return {QStringLiteral("no register at docs/WRITES.md")};
     const Register r = read_register(text);
+    // The sources a guard held by a caller is looked for in.
+    QHash<QString, QString> sources;
+    for (const Entry& e : r.entries)
+        for (const QString& g : e.guards)
+            if (g.contains(QStringLiteral(": ")) && !sources.contains(e.path))
+                sources.insert(e.path, read_file(root + QLatin1Char('/') + e.path));
     QStringList pending;
     for (const QString& line :
          read_file(root + QStringLiteral("/tests/core/write_register_pending.txt")).split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
         if (!t.isEmpty() && !t.startsWith(QLatin1Char('#'))) pending << t;
     }
-    return compare(scan_tree(root, r.builders), r, pending);
+    return compare(scan_tree(root, r.builders), r, pending, sources);
 }
 
 }  // namespace kiv::test::writes

@@ -3,6 +3,7 @@
 // (docs/WRITES.md): what the sources hold, what the register says, and every
 // difference between the two as "path: function: statement".
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,20 +20,33 @@ struct Builder {
 
 struct Found {
     QString path;  // from the tree's root: "src/programs/Kiv1100/kiv1100_core.cpp"
+    // Where it runs: "save", or "unlock (kUnlock)" for a statement held in a
+    // constant or member and run from that function.
     QString function;
     QString statement;  // "UPDATE KIV10_Agency", "INSERT INTO %1", "DELETE FROM (built)", "db::write_listed"
     int line = 0;
+    QString text;         // the literal's text, white space simplified (empty for a builder's use)
+    QString context;      // the source of the whole C++ statement it stands in, simplified
+    QString body;         // the source of the function it runs in, comments left out, simplified
+    QString fingerprint;  // of `text`: "#" and six hex digits (empty for a builder's use)
 };
+
+// "#" and the first six hex digits of the SHA-1 of a statement's text.
+QString fingerprint(const QString& text);
 
 // The statements of one source text, in their order. A statement is a string
 // literal (adjacent literals joined, raw strings read whole) whose text starts,
-// after white space, with a verb that changes rows; comments do not count.
+// after white space, with a verb that changes rows; comments do not count. A
+// statement held in a constant or member is found where that name is used in a
+// function of the same source; under its own name only when no function uses it.
 QList<Found> scan_source(const QString& path, const QString& text, const QList<Builder>& builders);
 // Every .h and .cpp under root/src.
 QList<Found> scan_tree(const QString& root, const QList<Builder>& builders);
 
 struct Entry {
     QString path, function, statement, kind, why;
+    QString fingerprint;  // the statement's, from its cell ("`UPDATE T` `#1a2b3c`"); empty when not given
+    QStringList guards;   // the condition texts a listed statement carries, each in backticks in its cell
 };
 struct Register {
     QList<Builder> builders;
@@ -44,10 +58,19 @@ Register read_register(const QString& text);
 // "path: function: statement", the form every difference is told in.
 QString named(const QString& path, const QString& function, const QString& statement);
 
-// Every difference: a statement without an entry, an entry without its
-// statement, an entry given twice or of no known kind, an entry of kind `fault`
-// not in `pending`, and a pending line whose entry is not a fault.
-QStringList compare(const QList<Found>& found, const Register& r, const QStringList& pending);
+// Every difference: a statement without an entry (each text of a function's
+// verb and table has its own, told by its fingerprint), an entry without its
+// statement or its fingerprint, an entry given twice or of no known kind, a
+// listed statement without a guard or without the guard its entry names, an
+// entry of kind `fault` not in `pending`, and a pending line whose entry is not
+// a fault.
+// `sources`: the text of each file whose entries name a guard held by a caller
+// ("save_page: while_listed").
+QStringList compare(const QList<Found>& found, const Register& r, const QStringList& pending,
+                    const QHash<QString, QString>& sources = {});
+
+// The source of `function`'s body in `text` (comments left out, simplified); empty when it has none there.
+QString function_body(const QString& text, const QString& function);
 
 // The tree's register and pending list held against its sources.
 QStringList check_tree(const QString& root);

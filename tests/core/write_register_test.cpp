@@ -101,51 +101,153 @@ TEST(WriteRegister, AWriteWithoutAnEntryAndAnEntryWithoutItsWriteFail) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path();
+    const QString update = QStringLiteral("UPDATE KIV1_Student SET StdName=? WHERE StdID=? AND StdName IS ?");
+    const QString fp = fingerprint(update);
     const QString source = QStringLiteral(
         "namespace kiv::p9 {\n\ndb::Outcome save(db::Connection& c, int id) {\n"
         "    exec(c, QStringLiteral(\"UPDATE KIV1_Student SET StdName=? WHERE StdID=? \"\n"
         "                           \"AND StdName IS ?\"));\n"
-        "    return exec(c, QStringLiteral(\"update KIV1_Student set StdName=? \"));\n}\n\n"
+        "    return exec(c, QStringLiteral(\"UPDATE KIV1_Student SET StdName=? WHERE StdID=? AND StdName IS ?\"));\n}\n\n"
         "}  // namespace kiv::p9\n");
     const QString head = QStringLiteral(
         "# Writes\n\n## Builders\n\n| builder | defined in |\n| --- | --- |\n"
         "| db::write_listed | src/common/db/listed_edits.cpp |\n\n## src/p9/save.cpp\n\n"
-        "| function | statement | kind | why |\n| --- | --- | --- | --- |\n");
-    const QString entry = QStringLiteral("| save | `UPDATE KIV1_Student` | listed | Over the loaded name, counted. |\n");
+        "| function | statement | kind | guard | why |\n| --- | --- | --- | --- | --- |\n");
+    const QString entry =
+        QStringLiteral("| save | `UPDATE KIV1_Student` `%1` | listed | `StdName IS ?` | Over the loaded name, counted. |\n")
+            .arg(fp);
+    const QString named_update = QStringLiteral("src/p9/save.cpp: save: UPDATE KIV1_Student");
     write(root + QStringLiteral("/src/p9/save.cpp"), source);
     write(root + QStringLiteral("/docs/WRITES.md"), head + entry);
-    EXPECT_EQ(check_tree(root), QStringList()) << "two identical statements in one function share one entry";
+    EXPECT_EQ(joined(check_tree(root)), QString()) << "two identical statements in one function share one entry";
 
     write(root + QStringLiteral("/src/p9/save.cpp"),
           QString(source).replace(QStringLiteral("}\n\n}"),
                                   QStringLiteral("}\n\nvoid purge(db::Connection& c) {\n    db::write_listed(c, "
                                                  "QStringLiteral(\"KIV4_Item\"), e);\n    exec(c, \"DELETE FROM KIV4_Item\");\n}"
                                                  "\n\n}")));
-    EXPECT_EQ(check_tree(root),
-              QStringList({QStringLiteral("no entry (line 10): src/p9/save.cpp: purge: db::write_listed"),
-                           QStringLiteral("no entry (line 11): src/p9/save.cpp: purge: DELETE FROM KIV4_Item")}));
+    EXPECT_EQ(joined(check_tree(root)),
+              joined({QStringLiteral("no entry (line 10): src/p9/save.cpp: purge: db::write_listed"),
+                      QStringLiteral("no entry (line 11): src/p9/save.cpp: purge: DELETE FROM KIV4_Item ") +
+                          fingerprint(QStringLiteral("DELETE FROM KIV4_Item"))}));
 
     write(root + QStringLiteral("/src/p9/save.cpp"), source);
+    const QString insert_fp = fingerprint(QStringLiteral("INSERT INTO KIV3_Status (a) VALUES (1)"));
     write(root + QStringLiteral("/docs/WRITES.md"),
-          head + entry + QStringLiteral("| save | INSERT INTO KIV3_Status | run | Read again in its transaction. |\n"));
-    EXPECT_EQ(check_tree(root), QStringList({QStringLiteral("statement gone: src/p9/save.cpp: save: INSERT INTO KIV3_Status")}));
+          head + entry +
+              QStringLiteral("| save | `INSERT INTO KIV3_Status` `%1` | run | | Read again in its transaction. |\n")
+                  .arg(insert_fp));
+    EXPECT_EQ(joined(check_tree(root)),
+              QStringLiteral("statement gone: src/p9/save.cpp: save: INSERT INTO KIV3_Status ") + insert_fp);
 
     write(root + QStringLiteral("/docs/WRITES.md"),
-          head + QStringLiteral("| save | UPDATE KIV1_Student | fault | Writes by the key alone. |\n"));
-    EXPECT_EQ(check_tree(root), QStringList({QStringLiteral("fault not pending: src/p9/save.cpp: save: UPDATE KIV1_Student")}));
+          head + QStringLiteral("| save | `UPDATE KIV1_Student` `%1` | fault | | Writes by the key alone. |\n").arg(fp));
+    EXPECT_EQ(joined(check_tree(root)), QStringLiteral("fault not pending: ") + named_update);
     write(root + QStringLiteral("/tests/core/write_register_pending.txt"),
-          QStringLiteral("# mended in another branch\nsrc/p9/save.cpp: save: UPDATE KIV1_Student\n"));
-    EXPECT_EQ(check_tree(root), QStringList()) << "a fault held pending by name";
+          QStringLiteral("# mended in another branch\n") + named_update + QLatin1Char('\n'));
+    EXPECT_EQ(joined(check_tree(root)), QString()) << "a fault held pending by name";
 
     write(root + QStringLiteral("/docs/WRITES.md"), head + entry);
-    EXPECT_EQ(check_tree(root),
-              QStringList({QStringLiteral("pending, but no fault in the register: src/p9/save.cpp: save: UPDATE KIV1_Student")}))
+    EXPECT_EQ(joined(check_tree(root)), QStringLiteral("pending, but no fault in the register: ") + named_update)
         << "a mended fault leaves the pending list";
 
     write(root + QStringLiteral("/tests/core/write_register_pending.txt"), {});
     write(root + QStringLiteral("/docs/WRITES.md"),
-          head + entry + QStringLiteral("| save | UPDATE KIV1_Student | safe | Twice. |\n"));
-    EXPECT_EQ(check_tree(root), QStringList({QStringLiteral("entry given twice: src/p9/save.cpp: save: UPDATE KIV1_Student"),
-                                             QStringLiteral("kind \"safe\" is none of listed, run, own, fault: "
-                                                            "src/p9/save.cpp: save: UPDATE KIV1_Student")}));
+          head + entry + QStringLiteral("| save | `UPDATE KIV1_Student` `%1` | safe | | Twice. |\n").arg(fp));
+    EXPECT_EQ(joined(check_tree(root)), joined({QStringLiteral("entry given twice: ") + named_update + QLatin1Char(' ') + fp,
+                                                QStringLiteral("kind \"safe\" is none of listed, run, own, command, fault: ") +
+                                                    named_update + QLatin1Char(' ') + fp}));
+}
+
+// The check reads more than an entry's key: a listed statement's guard, the
+// text of each statement under a key, and the function a constant runs in.
+// Each case changes the fixture tree one way and is told by what it names.
+TEST(WriteRegister, AnEntryIsHeldToItsGuardItsStatementsTextAndWhereItRuns) {
+    const QString guarded = QStringLiteral("UPDATE KIV1_userid SET Passwd = ? WHERE Userid = ? AND Passwd IS ?");
+    const QString bare = QStringLiteral("UPDATE KIV1_userid SET Passwd = ? WHERE Userid = ?");
+    const QString unlock = QStringLiteral("UPDATE KIV8_Payment SET lock_data = '0' WHERE PayStas = 0");
+    const QString source =
+        QStringLiteral(
+            "namespace kiv::p9 {\nnamespace {\nconst QString kUnlock = QStringLiteral(\"%1\");\n}\n\n"
+            "void upgrade(db::Connection& c) {\n    exec(c, QStringLiteral(\"%2\"));\n}\n\n"
+            "void unlock(db::Connection& c) { exec(c, kUnlock); }\n\n"
+            "void write_links(db::Connection& c) {\n    exec(c, \"DELETE FROM KIV14_StuStas WHERE StdID = ?\");\n}\n\n"
+            "void save_page(db::Connection& c) {\n    while_listed(c, [&] { write_links(c); });\n}\n\n"
+            "}  // namespace kiv::p9\n")
+            .arg(unlock, guarded);
+    const QString del = QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?");
+    const QString head = QStringLiteral(
+        "# Writes\n\n## src/p9/pass.cpp\n\n| function | statement | kind | guard | why |\n| --- | --- | --- | --- | --- |\n");
+    const QString upgrade_row =
+        QStringLiteral("| upgrade | `UPDATE KIV1_userid` `%1` | listed | `Passwd IS ?` | Over the password read. |\n")
+            .arg(fingerprint(guarded));
+    const QString unlock_row =
+        QStringLiteral("| unlock (kUnlock) | `UPDATE KIV8_Payment` `%1` | run | `PayStas = 0` | One statement. |\n")
+            .arg(fingerprint(unlock));
+    const QString links_row =
+        QStringLiteral("| write_links | `DELETE FROM KIV14_StuStas` `%1` | listed | `save_page: while_listed` | As listed. |\n")
+            .arg(fingerprint(del));
+    const QString p = QStringLiteral("src/p9/pass.cpp: ");
+    const struct {
+        const char* what;
+        std::function<QString(QString)> source;
+        std::function<QString(QString)> rows;  // of upgrade_row + unlock_row + links_row
+        QStringList differences;
+    } cases[] = {
+        {"as registered", {}, {}, {}},
+        {"a guard taken out of a registered statement (its fingerprint brought along)",
+         [&](QString s) { return s.replace(guarded, bare); },
+         [&](QString r) { return r.replace(fingerprint(guarded), fingerprint(bare)); },
+         {QStringLiteral("guard `Passwd IS ?` not in the statement (line 7): ") + p + "upgrade: UPDATE KIV1_userid " +
+          fingerprint(bare)}},
+        {"a guard taken out, the fingerprint left",
+         [&](QString s) { return s.replace(guarded, bare); },
+         {},
+         {QStringLiteral("statement gone: ") + p + "upgrade: UPDATE KIV1_userid " + fingerprint(guarded),
+          QStringLiteral("no entry (line 7): ") + p + "upgrade: UPDATE KIV1_userid " + fingerprint(bare)}},
+        {"a second, unguarded statement of the same verb and table in a listed function",
+         [&](QString s) {
+             return s.replace(QStringLiteral("\"%1\"));\n}").arg(guarded),
+                              QStringLiteral("\"%1\"));\n    exec(c, \"%2\");\n}").arg(guarded, bare));
+         },
+         {},
+         {QStringLiteral("no entry (line 8): ") + p + "upgrade: UPDATE KIV1_userid " + fingerprint(bare)}},
+        {"a statement constant run from a new function",
+         [&](QString s) {
+             return s.replace(QStringLiteral("}  // namespace kiv::p9"),
+                              QStringLiteral("void again(db::Connection& c) { exec(c, kUnlock); }\n\n}  // namespace kiv::p9"));
+         },
+         {},
+         {QStringLiteral("no entry (line 20): ") + p + "again (kUnlock): UPDATE KIV8_Payment " + fingerprint(unlock)}},
+        {"a listed entry that names no guard",
+         {},
+         [](QString r) { return r.replace(QStringLiteral("| `Passwd IS ?` |"), QStringLiteral("| |")); },
+         {QStringLiteral("listed without a guard (line 7): ") + p + "upgrade: UPDATE KIV1_userid " + fingerprint(guarded)}},
+        {"a guard named outside the listed kind is held too",
+         [&](QString s) { return s.replace(QStringLiteral("WHERE PayStas = 0"), QStringLiteral("WHERE 1 = 1")); },
+         [&](QString r) {
+             return r.replace(fingerprint(unlock),
+                              fingerprint(QString(unlock).replace(QStringLiteral("PayStas = 0"), QStringLiteral("1 = 1"))));
+         },
+         {QStringLiteral("guard `PayStas = 0` not in the statement (line 10): ") + p + "unlock (kUnlock): UPDATE KIV8_Payment " +
+          fingerprint(QString(unlock).replace(QStringLiteral("PayStas = 0"), QStringLiteral("1 = 1")))}},
+        {"a guard its caller holds, the caller no longer running it",
+         [](QString s) { return s.replace(QStringLiteral("{ write_links(c); }"), QStringLiteral("{ }")); },
+         {},
+         {QStringLiteral("guard `save_page: while_listed` not in the statement (line 13): ") + p +
+          "write_links: DELETE FROM KIV14_StuStas " + fingerprint(del)}},
+        {"an entry of the form without a fingerprint",
+         {},
+         [&](QString r) { return r.replace(QStringLiteral(" `%1`").arg(fingerprint(guarded)), QString()); },
+         {QStringLiteral("entry without its statement's fingerprint (%1): ").arg(fingerprint(guarded)) + p +
+          "upgrade: UPDATE KIV1_userid"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString rows = upgrade_row + unlock_row + links_row;
+        write(dir.path() + QStringLiteral("/src/p9/pass.cpp"), c.source ? c.source(source) : source);
+        write(dir.path() + QStringLiteral("/docs/WRITES.md"), head + (c.rows ? c.rows(rows) : rows));
+        EXPECT_EQ(joined(check_tree(dir.path())), joined(c.differences)) << c.what;
+    }
 }

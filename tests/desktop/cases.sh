@@ -557,10 +557,8 @@ case_transfer_notice_note() {
   wait_none_running
 }
 
-# Program 5200 previews the fee item statistics: a from date picked from its
-# list, the group list fills at the next tick (the preview needs it), Alt+Z shows
-# the preview (its screen kept), and Alt+E hands back to the launcher's menu.
-case_statistics_preview() {
+# A school whose one student paid the collection of 2024-05-13 (debited on 05-20) by transfer.
+seed_statistics_collection() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
@@ -571,6 +569,25 @@ case_statistics_preview() {
        INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
          VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 1, '1', '2024-05-20');
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-05-13', 1, 1, 800);"
+}
+# The preview in front closed, Alt+E hands back to the menu, and the menu's close
+# leaves nothing running.
+close_preview_and_program() {
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended "$1"
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 5200 previews the fee item statistics: a from date picked from its
+# list, the group list fills at the next tick (the preview needs it), Alt+Z shows
+# the preview (its screen kept), and Alt+E hands back to the launcher's menu.
+case_statistics_preview() {
+  seed_statistics_collection
   start_program Kiv5200P1 SUP001 PW1234
   local shown
   shown=$(shown_windows Kiv5200P1)
@@ -585,14 +602,34 @@ case_statistics_preview() {
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   [ -f "$ROOT/rpt/rep_5200.TXT" ] || fail "no report"
   expect_eq "$(stat -c %a "$ROOT/rpt/rep_5200.TXT")" "600" "the report's mode"
-  keys alt+F4
-  wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
-  wait_ended Kiv5200P1
-  keys alt+F4
-  answer_box Return
-  wait_none_running
+  close_preview_and_program Kiv5200P1
+}
+
+# Program 5200 by keys alone: Down on the closed 收款日期 list goes from date to
+# date and stays; the 實(扣)繳日期 range the cursor passed through follows the
+# date chosen afterwards, so the preview reports that collection.
+case_statistics_dates_by_keys() {
+  seed_statistics_collection
+  sql "INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-06-10', 1, 1);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
+         VALUES ('40001', '2024-06-10', 1, 800, 15, '1', 1, '1', '2024-06-17');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-06-10', 1, 1, 800);"
+  start_program Kiv5200P1 SUP001 PW1234
+  keys Down                                   # 113/06/10, the latest, copied to the to box
+  keys Tab Tab                                # the to box, the debit box: 113/06/17 shown
+  keys shift+Tab shift+Tab                    # back to the from box
+  keys Down                                   # 113/05/13: the debit range follows, 113/05/20
+  wait_list_filled 808 591 508 96 240 40      # the group list fills at the next tick
+  keys alt+z
+  wait_active '^Morvane$' 15                  # the preview, not 「此 收 款 區 間 無 資 料 可 列 印」
+  wait_settled
+  local report
+  report=$(iconv -f CP950 -t UTF-8 "$ROOT/rpt/rep_5200.TXT") || fail "no report"
+  case $report in
+    *113年05月13日*"113/05/20 至 113/05/20"*) ;;
+    *) fail "the report is not of 113/05/13 with its debit range: $(echo "$report" | head -8 | tr '\n' ';')" ;;
+  esac
+  close_preview_and_program Kiv5200P1
 }
 
 # Program 2800 prints itemized three-part receipts: a written-off collection of
@@ -874,6 +911,8 @@ case_grid_keys_leave() {
   keys ctrl+End Tab                  # out of the grid, onto 確認 S
   keys space
   answer_box Return                  # 新 增 成 功; the box's Enter moves on to 刪除 D
+  keys Tab Tab                       # 離開 E, the tab bar
+  keys shift+Tab shift+Tab           # back the same way: 離開 E, 刪除 D
   keys shift+Tab shift+Tab           # 確認 S, back into the grid
   keys ctrl+Home shift+Tab           # out of it, onto 查詢 Q
   keys shift+Tab shift+Tab           # the class's name, the class
@@ -896,20 +935,31 @@ case_grid_keys_leave() {
 }
 
 # The two lists' buttons by keys: Tab from the left list (one stop, it takes no
-# typing) goes on to 「>」, and Space presses it (1500).
+# typing) goes on to 「>」, and Space presses it (1500). From the right grid's
+# first cell, Shift+Tab leaves the grid for 「<<」.
 case_two_list_buttons_by_tab() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '低收入戶');
        INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');"
   start_program Kiv1500P1 SUP001 PW1234
-  keys ctrl+Tab; sleep 1        # 身分之調整費用設定, on its category
-  keys Down; sleep 1            # 低收入戶: both lists filled
-  keys Tab Down; sleep 1        # the left list, its second item
-  keys Tab space; sleep 1       # 「>」
+  keys ctrl+Tab                 # 身分之調整費用設定, on its category
+  keys Down                     # 低收入戶
+  wait_list_filled 936 628 62 184 150 36   # the window's timer fills both lists
+  keys Tab Down                 # the left list, its second item
+  keys Tab space                # 「>」
   keys alt+s
   answer_box Return             # 存 檔 成 功
   expect_eq "$(sql "SELECT StsID || '|' || ItemID FROM KIV5_StsItem")" "1|2" "1500: the item moved by keys, saved"
+  keys shift+Tab shift+Tab      # the save emptied the tab: back past the left list to the category
+  keys Down                     # 低收入戶 again
+  wait_list_filled 936 628 62 184 150 36   # 學費 left, 雜費 right
+  keys Tab Tab Tab Tab Tab Tab  # the left list, 「>」, 「>>」, 「<」, 「<<」, the right grid
+  keys ctrl+Home shift+Tab      # its first cell, then out of it onto 「<<」
+  keys space                    # every item back to the left
+  keys alt+s
+  answer_box Return             # 存 檔 成 功
+  expect_eq "$(sql "SELECT count(*) FROM KIV5_StsItem")" "0" "1500: Shift+Tab left the grid for 「<<」"
   close_to_menu Kiv1500P1
   leave_the_suite
 }
@@ -975,6 +1025,38 @@ case_query_correction_changed_since() {
   answer_box Return             # nothing changed, nothing stored
   expect_eq "$(sql "SELECT StdName, SeatNo, StdTel FROM KIV7_Student")" "王小名|8|x" "a save of nothing writes nothing"
   close_to_menu Kiv1200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# 1200's single entry loads a student; 1500 deletes the identity code 原住民 (held
+# by nobody) before the clerk ticks it and saves: the save is refused, naming her,
+# and no link names the code gone.
+case_identity_code_deleted_meanwhile() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民'), (2, '低收入戶');
+       INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 2);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, Check_Giro, Deposit, DelMark, StdTel)
+       VALUES ('30001', 3, 2, 15, '王小明', 1, 'V', 'P', 0, '');"
+  start_program Kiv1200P1 SUP001 PW1234
+  keys ctrl+Tab ctrl+Tab        # the query tab
+  keys alt+q
+  answer_box Return             # 你 要 查 詢 全 校 資 料 嗎? Yes
+  double_click_design 1008 1024 243 221
+  sleep 1
+  # As 1500 deletes a code no student holds.
+  sql "PRAGMA busy_timeout = 5000; DELETE FROM KIV3_Status WHERE StsID = 1 AND NOT EXISTS
+       (SELECT 1 FROM KIV14_StuStas WHERE StsID = 1);" >/dev/null
+  click_design 1008 1024 652 136  # 原住民's box in the identity list
+  keys alt+s
+  answer_box Return             # changed since listed: 3-2-15 王小明
+  expect_eq "$(sql "SELECT count(*) FROM KIV14_StuStas")" "0" "links after the refused save"
+  keys alt+F4
+  answer_box Return             # 資料已修改未存檔,你要離開嗎? Yes: the tick was not stored
+  wait_active "$MENU" 15
+  wait_ended Kiv1200P1
   keys alt+F4
   answer_box Return
   wait_none_running
@@ -1408,10 +1490,9 @@ case_slip_preview_keeps_deadline() {
   leave_the_suite
 }
 
-# Program 2200 asks whether to overwrite today's open collection; while the
-# question is open another program writes it off, as 2700's result read does.
-# Yes is then refused with the guard's own text, and nothing is deleted.
-case_generate_over_written_off() {
+# The supervisor, the school and today's open collection of group 1 (註冊費): five
+# transfer payments of 800 plus a fee of 10, one item each.
+seed_today_collection_of_five() {
   seed_supervisor SUP001 PW1234
   seed_school
   local i
@@ -1426,6 +1507,13 @@ case_generate_over_written_off() {
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', date('now', 'localtime'), 1, 1, 800);"
   done
   sql "$rows"
+}
+
+# Program 2200 asks whether to overwrite today's open collection; while the
+# question is open another program writes it off, as 2700's result read does.
+# Yes is then refused with the guard's own text, and nothing is deleted.
+case_generate_over_written_off() {
+  seed_today_collection_of_five
   start_program Kiv2200P1 SUP001 PW1234
   keys Tab Tab Down                           # past the calendar (today) to the group list: its group
   keys alt+s
@@ -1443,6 +1531,43 @@ case_generate_over_written_off() {
   poll 2 box_up && fail "a box followed the refusal"
   expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"
   expect_eq "$(sql "SELECT count(*) || ' ' || sum(PayStas) || ' ' || sum(RealAmt) FROM KIV8_Payment")" "5 5 4050" "the paid payments"
+  expect_eq "$(sql "SELECT PayStas FROM KIV10_Agency")" "1" "the agency row"
+  close_to_menu Kiv2200P1
+  leave_the_suite
+}
+
+# Program 2200's delete tab confirms while another program's write-off of the
+# collection is under way (one transaction marking the agency row and the
+# payments paid, committing 2 s later): the delete waits for it, reads the mark
+# again in its own transaction and refuses with the guard's text; nothing is deleted.
+case_delete_during_write_off() {
+  seed_today_collection_of_five
+  start_program Kiv2200P1 SUP001 PW1234
+  keys ctrl+Tab                               # the delete tab
+  wait_settled
+  xdotool mousemove 514 424 click 1           # the date list fills as it opens
+  sleep 0.5
+  keys Down Return                            # the open collection's date
+  wait_settled
+  xdotool mousemove 594 465 click 1           # the group list
+  sleep 0.5
+  keys Down Return                            # its group
+  wait_settled
+  "$SHOT" "$work/chosen.png" || fail "no screenshot"
+  hold_database
+  echo "UPDATE KIV10_Agency SET PayStas = 1;
+        UPDATE KIV8_Payment SET PayStas = 1, PayWay = '1', Pay_record = '1', PayDay = date('now', 'localtime'),
+          RealAmt = PayAmt + Fee;" >&7
+  keys alt+s
+  sleep 2
+  echo "COMMIT;" >&7
+  release_database
+  wait_box 15
+  "$SHOT" "$work/refused.png" || fail "no screenshot"
+  answer_box Return                           # ... 且 有 部 份 學 生 已 經 銷 帳 不 能 刪 除 資 料
+  poll 2 box_up && fail "a box followed the refusal"
+  expect_eq "$(sql "SELECT count(*) || ' ' || sum(PayStas) || ' ' || sum(RealAmt) FROM KIV8_Payment")" "5 5 4050" "the paid payments"
+  expect_eq "$(sql "SELECT count(*) FROM KIV9_PayItem")" "5" "the item rows"
   expect_eq "$(sql "SELECT PayStas FROM KIV10_Agency")" "1" "the agency row"
   close_to_menu Kiv2200P1
   leave_the_suite
@@ -1546,5 +1671,52 @@ case_backup_opened_during_year_end() {
   wait_ended Kiv6400P1
   xdotool search --name "$MENU" windowactivate 2>/dev/null || true
   wait_active "$MENU"
+  leave_the_suite
+}
+
+# The claim files of 6200, 6300 and 6400 in backup/ as anything but a file: a link
+# to nowhere, a FIFO and an empty folder. 6200 opens without waiting and without a
+# box, backs up, and nothing is made where the link points. A folder that holds a
+# file in the claim's place refuses the backup with a box, keeps the folder's file,
+# and once the office has emptied it the backup goes through.
+case_claim_files_of_any_kind() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  mkdir -p "$ROOT/backup" "$work/outside"
+  ln -s "$work/outside/made.lck" "$ROOT/backup/kiv6200.lck"
+  mkfifo "$ROOT/backup/kiv6300.lck"
+  mkdir "$ROOT/backup/kiv6400.lck"
+  back_up_to "$ROOT/usb"
+  [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup made"
+  [ ! -e "$work/outside/made.lck" ] || fail "the link's target was made outside the root"
+  [ ! -e "$ROOT/backup/kiv6200.lck" ] && [ ! -L "$ROOT/backup/kiv6200.lck" ] || fail "the claim file stayed"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+  leave_the_suite
+
+  rm -f "$ROOT"/usb/backup_*.zip
+  mkdir "$ROOT/backup/kiv6200.lck"
+  printf 'kept' >"$ROOT/backup/kiv6200.lck/kept.txt"
+  start_program Kiv6200P1 SUP001 PW1234
+  not_box || fail "6200 showed a box at its start"
+  click_design 776 592 632 196  # 瀏覽
+  wait_active "備份處理"
+  type_text "$ROOT/usb"
+  keys Return
+  wait_active "$PROGRAM"
+  until_box keys alt+s
+  "$SHOT" "$work/claim_in_the_way.png" || fail "no screenshot"
+  answer_box Return  # 錯誤:無法建立 …/backup/kiv6200.lck:所指的是資料夾,不是檔案
+  wait_active "$PROGRAM"
+  [ -z "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "a backup was made past the folder"
+  [ -f "$ROOT/backup/kiv6200.lck/kept.txt" ] || fail "the folder's file went"
+  rm "$ROOT/backup/kiv6200.lck/kept.txt"
+  until_box keys alt+s
+  answer_box Return 20  # 備 份 成 功
+  [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup once the folder was emptied"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
   leave_the_suite
 }

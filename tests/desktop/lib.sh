@@ -120,17 +120,19 @@ type_text() {
   fi
 }
 box_up() { active_is "$BOX"; }
-# Types a text that must bring up a message box; a character the program never
-# received (lost with its key mapping) brings none, and is typed again.
-type_until_box() {
+# Gives an input that must bring up a message box (the command and its words); an
+# input the program never received (a character lost with its key mapping, a key
+# pressed before the window had the focus back) brings none, and is given again.
+until_box() {
   local tries=3
   while [ $tries -gt 0 ]; do
-    type_text "$1"
+    "$@"
     poll 5 box_up && return 0
     tries=$((tries - 1))
   done
-  fail "typing '$1' brought no message box"
+  fail "'$*' brought no message box"
 }
+type_until_box() { until_box type_text "$1"; }
 
 running() { pgrep -f "^$ROOT/exe/$1( |\$)" >/dev/null; }
 not_running() { ! running "$1"; }

@@ -119,12 +119,11 @@ TEST_F(HeldFilePrints, TheItemListAndAPreviewTellAHeldFileOnceInChinese) {
         }
         {
             // Another program writing: a fault is told once (the prefix is not stored after a
-            // run that failed on the file), in Chinese but for 2800's own lead of a composition.
+            // run that failed on the file), in Chinese, a composition's lead too.
             test::HeldFile held(test::HeldFile::By::Writer);
-            QStringList previewed = press_alt(Qt::Key_Z);
+            const QStringList previewed = press_alt(Qt::Key_Z);
             EXPECT_EQ(previewed.size(), QSet<QString>(previewed.begin(), previewed.end()).size())
                 << previewed.join(QLatin1Char('|')).toStdString();
-            previewed.replaceInStrings(QStringLiteral("insert data error : "), QString());
             EXPECT_TRUE(latin_in(previewed).isEmpty()) << latin_in(previewed).toStdString();
         }
         // Free again, the list follows the collection.

@@ -17,6 +17,9 @@ const QStringList& ming_names() {
 constexpr double kBitmapsFrom = 10.5;
 constexpr double kBitmapsBelow = 16.5;
 
+// The Ming face with a bold of its own, drawn in the bitmaps' place where bold is asked.
+constexpr QLatin1String kBoldFace("Noto Serif CJK TC");
+
 }  // namespace
 
 bool is_ming_face(const QString& name) {
@@ -58,6 +61,8 @@ QFont screen_font(const QFont& base) {
 
 const char* screen_font_rules() {
     // The bitmaps are one bit deep: the face's text at those sizes is not smoothed either.
+    // Nor is the bold face that takes its place there (screen_bold_text): smoothed, its
+    // strokes come out grey and the bold reads lighter than the black text beside it.
     static const QByteArray rules = QStringLiteral(R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
@@ -68,10 +73,20 @@ const char* screen_font_rules() {
     <edit name="embeddedbitmap" mode="assign"><bool>true</bool></edit>
     <edit name="antialias" mode="assign"><bool>false</bool></edit>
   </match>
+  <match target="font">
+    <test name="family" compare="eq"><string>%3</string></test>
+    <test name="weight" compare="more_eq"><const>bold</const></test>
+    <test name="pixelsize" compare="more_eq"><double>%1</double></test>
+    <test name="pixelsize" compare="less"><double>%2</double></test>
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+    <edit name="hinting" mode="assign"><bool>true</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintfull</const></edit>
+  </match>
 </fontconfig>
 )")
                                         .arg(kBitmapsFrom)
                                         .arg(kBitmapsBelow)
+                                        .arg(kBoldFace)
                                         .toUtf8();
     return rules.constData();
 }
@@ -82,7 +97,7 @@ ScreenText screen_bold_text(const QFont& f, double pixels, const QString& text) 
     // From Bold up the face is emboldened (it has no bold of its own).
     if (f.weight() < QFont::Bold || !bitmap_pixel_size(pixels)) return {f, text};
     const QString bitmap_face = ming_substitutes().first();
-    const QString bold_face = QStringLiteral("Noto Serif CJK TC");  // its Bold is a face of its own
+    const QString bold_face = kBoldFace;
     QStringList families = f.families();
     bool ming = false;
     for (QString& family : families) {

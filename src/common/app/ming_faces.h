@@ -24,8 +24,10 @@ QFont screen_font(const QFont& base);
 
 // The fontconfig rules of the screen (the frame loads them as a program starts):
 // the Ming face is drawn from its embedded bitmaps at the pixel sizes that have
-// them, so a small caption keeps every stroke (實 no longer closes up into 冒).
-// They name only those sizes of that face; larger text keeps its outlines.
+// them, so a small caption keeps every stroke (實 no longer closes up into 冒), and
+// the bold face that stands in for it there (screen_bold_text) is drawn unsmoothed,
+// as black as those bitmaps. They name only those sizes of those faces; larger
+// text keeps its outlines.
 const char* screen_font_rules();
 // Whether text of `pixels` is drawn from those bitmaps.
 bool bitmap_pixel_size(double pixels);

@@ -178,10 +178,15 @@ Outcome remove_temporary_copies(CopyingRun run) {
     for (const QString& path : temporary_copies(run))
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
             const QString file = path + QLatin1String(suffix);
-            if (::unlink(QFile::encodeName(file).constData()) == 0 || errno == ENOENT || !first.ok) continue;
+            const QByteArray name = QFile::encodeName(file);
+            if (::unlink(name.constData()) == 0 || errno == ENOENT || !first.ok) continue;
+            const int error = errno;
+            // A read-only disk refuses the removal of a file that is not there: no copy is left.
+            struct stat entry {};
+            if (::lstat(name.constData(), &entry) != 0 && errno == ENOENT) continue;
             first = text_outcome(QStringLiteral("無法刪除 %1:%2")
-                                     .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(errno))),
-                                 errno);
+                                     .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(error))),
+                                 error);
         }
     return first;
 }
@@ -190,23 +195,56 @@ namespace {
 
 constexpr CopyingRun kCopyingRuns[] = {CopyingRun::Backup, CopyingRun::Restore, CopyingRun::YearEnd};
 
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // The claim file locked for the run, and the same file as it is now named: a claim released
 // meanwhile took its file away, and a lock on the file it left is no claim.
 bool still_named(int fd, const QString& path) {
     struct stat open_file {};
     struct stat named {};
-    return ::fstat(fd, &open_file) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
-           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+    return ::fstat(fd, &open_file) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+           same_file(open_file, named);
 }
 
-// Whether a live run holds its claim. A file that cannot be opened holds no lock of a run:
-// a run opens its own for writing.
+// Opens a claim file without following a link and without waiting (a FIFO would wait for a
+// writer), and keeps it only when it is a regular file: no run locks anything else.
+int open_regular(const QByteArray& name, int flags) {
+    const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+    if (fd < 0) return -1;
+    struct stat file {};
+    if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) return fd;
+    ::close(fd);
+    errno = S_ISDIR(file.st_mode) ? EISDIR : EEXIST;
+    return -1;
+}
+
+// Whether a live run holds its claim. A file that cannot be opened, or is no regular file,
+// holds no lock of a run: a run opens its own regular file for writing.
 bool claimed_elsewhere(CopyingRun run) {
-    const int fd = ::open(QFile::encodeName(claim_path(run)).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const QByteArray name = QFile::encodeName(claim_path(run));
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0 || !S_ISREG(entry.st_mode)) return false;
+    const int fd = open_regular(name, O_RDONLY);
     if (fd < 0) return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
+}
+
+// Something other than a regular file in the claim file's place (a directory, a link, a FIFO,
+// a device): only a name, which goes so that the claim is made as a regular file. The link
+// goes, never what it points to; a directory goes only while empty, and one that holds
+// anything stays and is told (EISDIR).
+bool remove_stand_in(const QByteArray& name) {
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0) return errno == ENOENT;
+    if (S_ISREG(entry.st_mode)) return true;
+    if (S_ISDIR(entry.st_mode)) {
+        if (::rmdir(name.constData()) == 0 || errno == ENOENT) return true;
+        if (errno == ENOTEMPTY || errno == EEXIST) errno = EISDIR;
+        return false;
+    }
+    return ::unlink(name.constData()) == 0 || errno == ENOENT;
 }
 
 // Opens the claim file for writing, made owner-only when missing. A file the process may
@@ -214,20 +252,26 @@ bool claimed_elsewhere(CopyingRun run) {
 // user can hold a lock on a file it cannot open.
 int open_claim_file(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
-    if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
-    const int refused = errno;
-    struct stat file {};
-    // No such file: the folder refused to make one, and that is the reason told.
-    if (::stat(name.constData(), &file) != 0) {
-        errno = refused;
-        return -1;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        struct stat entry {};
+        if (::lstat(name.constData(), &entry) == 0 && !S_ISREG(entry.st_mode) && !remove_stand_in(name)) return -1;
+        const int fd = open_regular(name, O_RDWR | O_CREAT);
+        if (fd >= 0) return fd;
+        if (errno == ELOOP || errno == EISDIR || errno == EEXIST || errno == ENXIO) continue;  // replaced meanwhile
+        if (errno != EACCES && errno != EPERM) return -1;
+        const int refused = errno;
+        // No such file: the folder refused to make one, and that is the reason told.
+        if (::lstat(name.constData(), &entry) != 0 || !S_ISREG(entry.st_mode)) {
+            errno = refused;
+            return -1;
+        }
+        if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 && ::unlink(name.constData()) != 0) {
+            errno = refused;
+            return -1;
+        }
+        return open_regular(name, O_RDWR | O_CREAT);
     }
-    if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 && ::unlink(name.constData()) != 0) {
-        errno = refused;
-        return -1;
-    }
-    return ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+    return -1;
 }
 
 }  // namespace
@@ -258,10 +302,15 @@ CopyClaim::CopyClaim(CopyingRun run) : path_(claim_path(run)) {
         const int fd = open_claim_file(path_);
         if (fd < 0) {
             const int error = errno;
-            fault_ = text_outcome(
-                QStringLiteral("無法在資料夾 %1 中建立檔案:%2")
-                    .arg(QDir::toNativeSeparators(QFileInfo(path_).absolutePath()), QString::fromLocal8Bit(std::strerror(error))),
-                error);
+            const QString reason = QString::fromLocal8Bit(std::strerror(error));
+            struct stat entry {};
+            // A file that stands in the way is named, so that the office can remove it; else the
+            // folder that refused to make one.
+            fault_ = ::lstat(QFile::encodeName(path_).constData(), &entry) == 0
+                         ? text_outcome(QStringLiteral("無法建立 %1:%2").arg(QDir::toNativeSeparators(path_), reason), error)
+                         : text_outcome(QStringLiteral("無法在資料夾 %1 中建立檔案:%2")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(path_).absolutePath()), reason),
+                                        error);
             break;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -270,7 +319,9 @@ CopyClaim::CopyClaim(CopyingRun run) : path_(claim_path(run)) {
             if (error == EWOULDBLOCK)
                 running_ = run;
             else
-                fault_ = text_outcome(QString::fromLocal8Bit(std::strerror(error)), error);
+                fault_ = text_outcome(QStringLiteral("無法鎖定 %1:%2")
+                                          .arg(QDir::toNativeSeparators(path_), QString::fromLocal8Bit(std::strerror(error))),
+                                      error);
             break;
         }
         if (still_named(fd, path_))

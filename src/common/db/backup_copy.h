@@ -41,7 +41,8 @@ enum class CopyingRun { Backup, YearEnd, Restore };
 QStringList temporary_copies(CopyingRun run);
 
 // Removes the run's copies with their journals. The first file that stays is named in the
-// outcome ("無法刪除 " + the file + the system's reason), the others are still tried.
+// outcome ("無法刪除 " + the file + the system's reason), the others are still tried; a file
+// that is not there stays nowhere, whatever the disk answers.
 Outcome remove_temporary_copies(CopyingRun run);
 
 // root/backup/kiv6200.lck, kiv6300.lck, kiv6400.lck: the file a run's claim locks.
@@ -53,7 +54,9 @@ QString running_text(CopyingRun run);
 // A run's claim on its copies, taken before it touches one and held to its end: an advisory
 // lock on its claim file, which the system releases when the process ends, however it
 // ends. What the file holds is never read, so an empty, damaged or foreign file, or one
-// left by a killed run, blocks nothing. The three runs share copies (back.mdb, the
+// left by a killed run, blocks nothing. Nor does its kind: a link (never followed), a FIFO
+// (never waited on), a device or an empty directory in its place is removed and the claim
+// made as a regular file; only a directory that holds something stays, and is named. The three runs share copies (back.mdb, the
 // archive's pieces, archives not yet renamed), so a claim is refused while any of them
 // holds its own: a second run of the same program, or another of the three.
 class CopyClaim {
@@ -67,8 +70,9 @@ public:
     explicit operator bool() const { return held(); }
     // Refused because a live run holds its claim: that run.
     std::optional<CopyingRun> running() const { return running_; }
-    // Refused because the claim file could not be made: ok when it was not. Its text names
-    // the folder ("無法在資料夾 … 中建立檔案:" and the system's reason), its number is errno.
+    // Refused because the claim file could not be made: ok when it was not. Its text names the
+    // file that stands in the way ("無法建立 …/kiv6200.lck:" and the system's reason), or the
+    // folder when there is none ("無法在資料夾 … 中建立檔案:…"); its number is errno.
     const Outcome& fault() const { return fault_; }
 
 private:

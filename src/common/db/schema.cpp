@@ -399,6 +399,34 @@ const std::vector<Table>& schema() {
     return tables;
 }
 
+const std::vector<Reference>& references() {
+    static const std::vector<Reference> r = [] {
+        const auto ref = [](const char* table, std::initializer_list<const char*> columns, const char* names,
+                            std::initializer_list<const char*> keys, bool live = false) {
+            Reference x{QLatin1String(table), {}, QLatin1String(names), {}, live};
+            for (const char* c : columns) x.columns << QLatin1String(c);
+            for (const char* k : keys) x.keys << QLatin1String(k);
+            return x;
+        };
+        return std::vector<Reference>{
+            ref("KIV5_StsItem", {"StsID"}, "KIV3_Status", {"StsID"}),
+            ref("KIV5_StsItem", {"ItemID"}, "KIV4_Item", {"ItemID"}),
+            ref("KIV8_Payment", {"StdID"}, "KIV7_Student", {"StdID"}, true),
+            ref("KIV8_Payment", {"GrpID"}, "KIV6_Group", {"GrpID"}),
+            ref("KIV9_PayItem", {"StdID", "TranDay", "GrpID"}, "KIV8_Payment", {"StdID", "TranDay", "GrpID"}),
+            ref("KIV9_PayItem", {"ItemID"}, "KIV4_Item", {"ItemID"}),
+            ref("KIV10_Agency", {"GrpID"}, "KIV6_Group", {"GrpID"}),
+            ref("KIV13_ClsGrpItem", {"GrpID"}, "KIV6_Group", {"GrpID"}),
+            ref("KIV13_ClsGrpItem", {"ItemID"}, "KIV4_Item", {"ItemID"}),
+            ref("KIV14_StuStas", {"StdID"}, "KIV7_Student", {"StdID"}, true),
+            ref("KIV14_StuStas", {"StsID"}, "KIV3_Status", {"StsID"}),
+            ref("KIV16_Group_Item", {"GrpID"}, "KIV6_Group", {"GrpID"}),
+            ref("KIV16_Group_Item", {"ItemID"}, "KIV4_Item", {"ItemID"}),
+        };
+    }();
+    return r;
+}
+
 const Table* find_table(const QString& name) {
     for (const Table& t : schema())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;

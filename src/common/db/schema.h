@@ -69,6 +69,21 @@ QStringList column_names(const QString& table);
 // "ALTER TABLE t ADD COLUMN ..." for a column of the model (empty when unknown).
 QString add_column_sql(const QString& table, const QString& column);
 
+// A row that names another row: `columns` of `table` hold the key `keys` of
+// `names` (in the same order). The engine enforces none of it; every write
+// of such a row does, in its own statement or transaction, so nothing stored
+// names a row deleted meanwhile. `live`: the named student is not deleted
+// (DelMark = 0) either.
+struct Reference {
+    QString table;
+    QStringList columns;
+    QString names;
+    QStringList keys;
+    bool live = false;
+};
+// Every reference between the stored tables (work tables and logs name nothing).
+const std::vector<Reference>& references();
+
 // The columns a table has in an actual database file (PRAGMA table_info), in order;
 // empty when the table does not exist. `out` tells whether the catalogue was read.
 QStringList existing_columns(Connection& c, const QString& table, Outcome& out);

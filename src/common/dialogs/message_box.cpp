@@ -165,8 +165,10 @@ Answer show(const Message& m, QWidget* parent) {
             g_gathered->append(m.text);
             return Answer::Ok;
         }
-        g_gathered->append(m.text + QStringLiteral(":否"));
-        return Answer::No;
+        // What Enter gives the clerk: the paste goes on as his typing would.
+        const Answer a = default_answer(m.buttons, m.default_button);
+        g_gathered->append(m.text + (a == Answer::Yes ? QStringLiteral(":是") : QStringLiteral(":否")));
+        return a;
     }
     auto& s = state();
     if (s.active) {

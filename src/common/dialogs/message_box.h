@@ -53,7 +53,7 @@ int title_width(const QString& title);
 Answer default_answer(Buttons buttons, int default_button);
 
 // While one is held, a box with OK alone is kept rather than shown, and a yes-or-no
-// question is answered No (what goes no further) and kept with its answer: a run of many small
+// question takes its default answer (what Enter gives) and is kept with it: a run of many small
 // steps (a paste of several cells) tells what its steps said in one box of its own.
 // Other questions are asked as ever.
 class Gathered {

@@ -1,8 +1,10 @@
 #pragma once
 // The windows' style: the platform's own, but for bold text at the sizes the Ming
 // face is drawn from its bitmaps, which is drawn in a face with a bold of its own
-// (app::screen_bold_text). Every caption a style draws passes here: labels, buttons,
-// check boxes, group box titles and the current column's header.
+// (app::screen_bold_text), unsmoothed as the bitmaps beside it are (the screen's
+// fontconfig rules), so the bold reads darker than the regular text and not lighter.
+// Every caption a style draws passes here: labels, buttons, check boxes, group box
+// titles and the current column's header.
 
 class QStyle;
 

@@ -272,8 +272,19 @@ OldDatabase::OldDatabase(const QString& path, const QStringList& only) : d_(std:
             db.setDatabaseName(path);
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             // An unreadable file opens lazily in SQLite: ask the catalog at once so it shows here.
-            if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-                d_->error = db.lastError().text().isEmpty() ? QStringLiteral("無法開啟資料庫") : db.lastError().text();
+            const auto failure = [](const QSqlError& e) { return e.isValid() ? e : QSqlError({}, {}, QSqlError::UnknownError); };
+            QSqlError why;
+            if (!db.open()) {
+                why = failure(db.lastError());
+            } else {
+                QSqlQuery catalog(db);
+                if (!catalog.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) why = failure(catalog.lastError());
+            }
+            if (why.isValid()) {
+                // The engine's reason: the open's, or the catalog's when the file opened lazily.
+                d_->error = !why.databaseText().isEmpty() ? why.databaseText()
+                            : !why.text().isEmpty()       ? why.text()
+                                                    : QStringLiteral("無法開啟資料庫 %1").arg(QDir::toNativeSeparators(path));
                 db.close();
                 db = QSqlDatabase();
                 QSqlDatabase::removeDatabase(d_->connection);
@@ -322,7 +333,7 @@ OldRows OldDatabase::Impl::read_sqlite(const QString& table, const QStringList& 
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     sqlite3* raw = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
-    if (!raw) return {.error = QStringLiteral("無法開啟資料庫")};
+    if (!raw) return {.error = QStringLiteral("無法開啟資料庫 %1").arg(QDir::toNativeSeparators(path))};
     // The name comes from the file's own catalog, quoted as an identifier. Rows are
     // walked on the engine's statement: a backup's item table has a row per student,
     // collection and item, each value read as the Qt driver reads it (db::RowView).

@@ -110,7 +110,7 @@ db::Read<QStringList> read_lines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return db::Read<QStringList>::failed(db::failed(f.errorString()));
     const auto text = text::big5_decode(f.readAll());
-    if (!text) return db::Read<QStringList>::failed(db::failed(QStringLiteral("檔案內容不是 Big5 文字")));
+    if (!text) return db::Read<QStringList>::failed(db::failed(kNotBig5));
     QStringList lines = text->split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QString& l : lines)

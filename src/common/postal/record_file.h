@@ -51,8 +51,12 @@ private:
 // Writes `bytes` to `path` (owner-only), beside and renamed; failed, with the file's reason, when it could not.
 [[nodiscard]] db::Outcome replace_file(const QString& path, const QByteArray& bytes);
 
+// The refusal of a file whose bytes are not Big5 text.
+inline const QString kNotBig5 = QStringLiteral("檔案內容不是 Big5 文字");
+
 // The lines of a Big5 record file without their line ends (CR LF or LF); a final
-// line end makes no empty line. Failed, with the reason, when it cannot be read or decoded.
+// line end makes no empty line. Failed, with the reason, when it cannot be read or decoded
+// (kNotBig5).
 db::Read<QStringList> read_lines(const QString& path);
 
 }  // namespace kiv::postal

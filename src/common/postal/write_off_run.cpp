@@ -14,7 +14,10 @@ namespace {
 std::optional<QStringList> import_lines(const QString& path, app::Ending* ending) {
     auto lines = read_lines(path);
     if (!lines) {
-        *ending = app::Ending::file_error(lines.outcome().description);
+        // Bytes that are not Big5 were read whole: no access to the file failed, so no file
+        // error number is told.
+        const QString& why = lines.outcome().description;
+        *ending = why == kNotBig5 ? app::Ending::failed_with(why) : app::Ending::file_error(why);
         return std::nullopt;
     }
     return std::move(lines).value();

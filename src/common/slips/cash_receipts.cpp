@@ -174,12 +174,15 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
             }
         }
         if (!r.changed.isEmpty()) return db::roll_back();
-        return serial.close(c);
+        return serial.close(
+            c, [&] { return writer.composed(); }, r.composed);
     });
     if (r.outcome) {
         r.prefix_box = serial.prefix_box();
         r.number_box = serial.number_box();
         r.receipts = receipts;
+    } else {
+        r.composed.clear();
     }
     return r;
 }
@@ -190,12 +193,6 @@ QString cash_receipt_layout(int parts, int mode) {
     if (parts == 1) return mode == 2 ? QStringLiteral("Kiv4200R3") : QStringLiteral("Kiv4200R1");
     if (parts == 2) return mode == 2 ? QStringLiteral("Kiv4200R6") : QStringLiteral("Kiv4200R4");
     return mode == 2 ? QStringLiteral("Kiv4200R9") : QStringLiteral("Kiv4200R7");
-}
-
-db::Read<QList<QVariantMap>> cash_receipt_rows() {
-    db::Connection c;
-    if (!c.is_open()) return db::Read<QList<QVariantMap>>::failed(db::open_failure(c));
-    return db::read_maps(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"));
 }
 
 db::Read<SchoolRow> read_school() {

@@ -59,6 +59,9 @@ struct [[nodiscard]] CashComposeResult {
     db::Outcome outcome;
     QString prefix_box, number_box;  // as the serial left them
     int receipts = 0;
+    // The work table's rows as this run composed them, read back in its
+    // transaction; what the receipts print from (empty when not composed).
+    QList<QVariantMap> composed;
     // Refused: the students whose payments another program numbered or changed
     // after they were selected (numbered_student); nothing was written, and the
     // outcome is the deliberate rollback (db::rolled_back).
@@ -75,13 +78,11 @@ CashComposeResult prepare_cash_serial(const CashReceiptInput& in);
 // counts on from the counter as the transaction reads it; a payment takes its
 // new serial only while it is still the cash payment of the collection without
 // the serial it was selected with, else the whole run is refused (`changed`).
+// The receipts are read back in the same transaction (`composed`).
 CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<CashReceiptItem>& rows, const QString& cash_note);
 
 // The layout of a print: parts 1..3 by print mode (0 plain, 1 blank form, 2 overlay).
 QString cash_receipt_layout(int parts, int mode);
-
-// The work table's rows by grade, class and seat, on a connection of its own.
-db::Read<QList<QVariantMap>> cash_receipt_rows();
 
 // The school row as the cash receipt windows hold it.
 struct SchoolRow {

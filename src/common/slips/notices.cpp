@@ -174,10 +174,16 @@ NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, cons
         if (db::Outcome o = writer.clear(); !o) return o;
         for (const StudentSpan& span : notice_spans(rows))
             if (db::Outcome o = writer.write(rows, span, fee_of ? fee_of(rows[span.begin]) : 0); !o) return o;
+        auto written = writer.written(SlipWriter::Order::InWriteOrder);
+        if (!written) return written.outcome();
+        run.written = std::move(written).value();
         return {};
     });
     run.refusal = writer.refusal();
-    if (run.outcome) run.notices = writer.notices();
+    if (run.outcome)
+        run.notices = writer.notices();
+    else
+        run.written.clear();
     return run;
 }
 

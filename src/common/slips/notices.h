@@ -103,6 +103,8 @@ public:
     db::Outcome write(const QList<NoticeSource>& rows, StudentSpan span, qint64 fee);
     const QString& refusal() const { return refusal_; }
     int notices() const { return notices_; }
+    // The notices as written, read back in the filling transaction (SlipWriter::written).
+    db::Read<QList<QVariantMap>> written(SlipWriter::Order order) const { return writer_.written(order); }
 
 private:
     NoticeOptions options_;
@@ -113,12 +115,14 @@ private:
 };
 
 // Empties KIV3500_tmp and writes every notice of the selection in one
-// transaction on `c`. A refused notice writes nothing. `fee_of` gives the
-// handling fee of the notice whose first row it is handed.
+// transaction on `c`, reading them back there (a student's notices of two
+// groups in the order they were written). A refused notice writes nothing.
+// `fee_of` gives the handling fee of the notice whose first row it is handed.
 struct [[nodiscard]] NoticeRun {
     db::Outcome outcome;  // failure: nothing written; message() the refusal or the database's reason
     QString refusal;      // set when a notice was refused
     int notices = 0;
+    QList<QVariantMap> written;  // the work table as this run left it; empty on failure
 };
 NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, const NoticeOptions& options,
                         const Placement& placement, const std::function<qint64(const NoticeSource& first)>& fee_of);
@@ -147,6 +151,8 @@ struct NoticeFlow {
     QString report;      // the layout to open
     QVariantMap school;  // the school row the layout sets itself up from
     int rows = 0;
+    // The work table as the run left it, read back in its transaction: what is printed.
+    QList<QVariantMap> printed;
 };
 
 }  // namespace kiv::slips

@@ -315,8 +315,9 @@ public:
     }
 
     // The work table filled with a slip per student of `now`, each payment
-    // locked and, where its serial is new, numbered; the serial closed.
-    db::Outcome write_slips(db::Connection& c, const Selected& now, SerialRun& serial) {
+    // locked and, where its serial is new, numbered; the serial closed; the
+    // rows as written read back into `slip_rows`.
+    db::Outcome write_slips(db::Connection& c, const Selected& now, SerialRun& serial, QList<QVariantMap>& slip_rows) {
         SlipContext cx = context(now.school);
         if (!in_.hide_identity) {
             auto identities = select_identities(c, in_.selection);
@@ -351,15 +352,15 @@ public:
         if (!out) return stop(QString(), out);
         res.prefix_box = serial.prefix_box();
         res.number_box = serial.number_box();
+        auto written = writer.written();
+        if (!written) return stop(kDbError, written.outcome());
+        slip_rows = std::move(written).value();
         return {};
     }
 
-    // The host lays out and prints the rows written, over the school row as
-    // this run sees it (the deadlines just stored included).
-    db::Outcome print(db::Connection& c, const FinishStep& finish, Finish& done) {
-        db::Outcome out;
-        const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, out);
-        if (!out) return stop(kDbError, out);
+    // The host lays out and prints the rows written (`slip_rows`), over the
+    // school row as this run sees it (the deadlines just stored included).
+    db::Outcome print(db::Connection& c, const QList<QVariantMap>& slip_rows, const FinishStep& finish, Finish& done) {
         if (slip_rows.isEmpty()) return refuse(kNothingFound);
         const auto school_now_read = school_row(c);
         if (!school_now_read) return stop(kDbError, school_now_read.outcome());
@@ -409,9 +410,10 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         if (!now) return run.end();
         db::Outcome out = serial.prepare(c);
         if (!out) return run.stop(QString(), out);
-        out = run.write_slips(c, *now, serial);
+        QList<QVariantMap> slip_rows;
+        out = run.write_slips(c, *now, serial, slip_rows);
         if (!out) return out;
-        return run.print(c, finish, done);
+        return run.print(c, slip_rows, finish, done);
     });
     // The run ended on its own box: all of it went back.
     if (run.ended) return run.res;

@@ -80,4 +80,8 @@ db::Outcome ReceiptWriter::write_filler(qint64 grade, const QString& grade_label
                     {grade, grade_label, clsid, kFillerSeat});
 }
 
+db::Read<QList<QVariantMap>> ReceiptWriter::composed() const {
+    return db::read_maps(c_, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"));
+}
+
 }  // namespace kiv::slips

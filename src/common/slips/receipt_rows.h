@@ -5,11 +5,13 @@
 // rows of seat 500 take the free half of a sheet so a class starts on a new one.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <array>
 
 namespace kiv::slips {
@@ -64,6 +66,10 @@ public:
     db::Outcome write_filler(qint64 grade, const QString& grade_label, qint64 clsid);
 
     static QStringList column_names(ReceiptColumns columns);
+    // The table's receipts as the layouts print them, by grade, class and seat.
+    // Read inside the composing transaction: a composition of another window
+    // committed after this one cannot put its receipts in this run's print.
+    db::Read<QList<QVariantMap>> composed() const;
 
 private:
     db::Connection& c_;

@@ -304,6 +304,12 @@ SlipWriter::SlipWriter(db::Connection& c, WriteColumns columns)
 
 db::Outcome SlipWriter::clear() { return db::exec(c_, QStringLiteral("delete from KIV3500_tmp")); }
 
+db::Read<QList<QVariantMap>> SlipWriter::written(Order order) const {
+    return db::read_maps(c_, order == Order::InWriteOrder
+                                 ? QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid")
+                                 : QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"));
+}
+
 namespace {
 
 // Each value of a row in the order of column_list(), handed to `put` in its own type:

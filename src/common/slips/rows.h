@@ -176,6 +176,11 @@ public:
     QVariantList values(const SlipRow& row) const;
     // The insert statement, for the builders' error message.
     const QString& statement() const { return sql_; }
+    // The table's slips as the layouts print them: by grade, class and seat,
+    // then (`InWriteOrder`) as written. Read inside the filling transaction, so a
+    // fill of another window committed after this one cannot reach this print.
+    enum class Order { BySeat, InWriteOrder };
+    db::Read<QList<QVariantMap>> written(Order order = Order::BySeat) const;
 
 private:
     db::Connection& c_;

@@ -126,6 +126,16 @@ db::Outcome SerialRun::next(db::Connection& c, const QString& stored, const QStr
     return {};
 }
 
+db::Outcome SerialRun::close(db::Connection& c, const std::function<db::Read<QList<QVariantMap>>()>& read_back,
+                             QList<QVariantMap>& rows) {
+    const db::Outcome o = close(c);
+    if (!o) return o;
+    auto read = read_back();
+    if (!read) return read.outcome();
+    rows = std::move(read).value();
+    return o;
+}
+
 db::Outcome SerialRun::close(db::Connection& c) {
     if (mode_ != SerialMode::Computer || counter_ == 0 || !found_) return {};
     const qint64 last = start_ + counter_ - 1;

@@ -7,9 +7,12 @@
 
 #include "db/database.h"
 #include "db/guarded.h"
+#include "db/read.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+#include <functional>
 
 namespace kiv::slips {
 
@@ -56,6 +59,10 @@ public:
 
     // After every row: the last number issued goes to Flow_number.
     db::Outcome close(db::Connection& c);
+    // The same, then the work rows the run filled read back into `rows`, still in its
+    // transaction: what the run prints, whatever another window fills after its commit.
+    db::Outcome close(db::Connection& c, const std::function<db::Read<QList<QVariantMap>>()>& read_back,
+                      QList<QVariantMap>& rows);
 
     SerialMode mode() const { return mode_; }
     const QString& prefix_box() const { return prefix_; }

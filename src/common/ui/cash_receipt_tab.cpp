@@ -31,8 +31,8 @@ slips::CashReceiptInput cash_input(const SlipSelection& selection, const ItemChe
     return in;
 }
 
-bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial, const CashRoad& road,
-                      QWidget* parent) {
+QList<QVariantMap> compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial,
+                                    const CashRoad& road, QWidget* parent) {
     const auto tell = [&](const QString& text) {
         std::optional<CursorAside> aside;
         if (road.cursor_aside) aside.emplace();
@@ -46,13 +46,13 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
     const bool computer = in.serial == slips::SerialMode::Computer;
     if (!road.school_after_serial && !school.found) {
         tell(road.no_school);
-        return false;
+        return {};
     }
     if (computer) {
         const slips::CashComposeResult p = slips::prepare_cash_serial(in);
         if (!p.outcome) {
             fault(app::Ending::told(p.outcome));
-            return false;
+            return {};
         }
         serial.show_stored_run(p.prefix_box, p.number_box);
         in.prefix_box = p.prefix_box;
@@ -61,14 +61,14 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
             const auto read = slips::read_school();
             if (!read) {
                 fault(app::Ending::told(read.outcome(), road.read_error));
-                return false;
+                return {};
             }
             school = *read;
         }
     }
     if (road.school_after_serial && !school.found) {
         tell(road.no_school);
-        return false;
+        return {};
     }
     QList<slips::CashReceiptItem> rows;
     {
@@ -76,19 +76,19 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         auto read = slips::select_cash_receipts(c, in);
         if (!read) {
             fault(app::Ending::told(read.outcome(), road.read_error));
-            return false;
+            return {};
         }
         rows = std::move(read).value();
     }
     if (rows.isEmpty()) {
         tell(road.nothing_found);
-        return false;
+        return {};
     }
     const slips::CashComposeResult r = slips::compose_cash_receipts(in, rows, slips::cash_note(school));
     if (!r.changed.isEmpty()) {
         CursorAside aside;
         frame::show_ending(app::Ending::changed_since_listed(r.changed), parent);
-        return false;
+        return {};
     }
     if (!r.outcome) {
         // Rolled back: no row, serial or counter of this run stays.
@@ -96,20 +96,11 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         const app::Ending e = app::Ending::told(r.outcome);
         frame::show_ending(e, parent);
         if (e.on_file && road.failed_on_file) road.failed_on_file();
-        return false;
-    }
-    if (computer) serial.show_stored_run(r.prefix_box, r.number_box);
-    return true;
-}
-
-QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QString& nothing_found, QWidget* parent) {
-    const auto rows = slips::cash_receipt_rows();
-    if (!rows) {
-        dialogs::inform(read_error, parent);
         return {};
     }
-    if (rows->isEmpty()) dialogs::inform(nothing_found, parent);
-    return *rows;
+    if (computer) serial.show_stored_run(r.prefix_box, r.number_box);
+    if (r.composed.isEmpty()) tell(road.nothing_found);
+    return r.composed;
 }
 
 namespace {

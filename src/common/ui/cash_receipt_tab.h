@@ -34,13 +34,10 @@ slips::CashReceiptInput cash_input(const SlipSelection& selection, const ItemChe
                                    bool zero_items, bool three_parts);
 
 // Composes the receipts of `in` in the work table over `school` (its note), the
-// computer serial prepared and reached shown; false when refused (told).
-bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial, const CashRoad& road,
-                      QWidget* parent);
-
-// The composed receipts of the work table; empty when there are none or they
-// cannot be read (`read_error`; told, as none are).
-QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QString& nothing_found, QWidget* parent);
+// computer serial prepared and reached shown. The receipts to print, as the
+// composition read them back in its transaction; none when refused (told).
+QList<QVariantMap> compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial,
+                                    const CashRoad& road, QWidget* parent);
 
 // The note the receipts carry, in its box; without a school row the box is
 // emptied and `no_school` told.

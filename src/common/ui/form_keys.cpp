@@ -29,6 +29,12 @@ bool passes(CharFilter filter, QChar c) {
     return true;
 }
 
+// A list box, or the edit line of one.
+bool in_list(QObject* receiver) {
+    auto* w = qobject_cast<QWidget*>(receiver);
+    return w && (qobject_cast<QComboBox*>(w) || (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())));
+}
+
 void send_tab(QWidget* target, bool backward) {
     QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(target, &press);
@@ -71,6 +77,7 @@ private:
         if (!keys_.arrows_move || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)) return false;
         // Alt with an arrow opens a drop-down list; only the bare arrows move between fields.
         if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+        if (keys_.lists_keep_arrows && in_list(receiver)) return false;
         move_in_list(static_cast<QWidget*>(receiver), key);
         send_tab(static_cast<QWidget*>(receiver), key->key() == Qt::Key_Up);
         return true;

@@ -24,6 +24,9 @@ struct FormKeys {
     bool enter_tab = false;  // Enter moves to the next field
     CharFilter filter = CharFilter::None;
     bool arrows_move = false;  // Up: previous field, Down: next field
+    // With arrows_move: on a closed list Up and Down choose its previous or next
+    // entry, as a list does, and move to no other field.
+    bool lists_keep_arrows = false;
     // When set and false, Enter does not move on (e.g. while a given tab is shown).
     std::function<bool()> enter_tab_enabled;
 };

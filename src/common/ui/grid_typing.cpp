@@ -77,18 +77,24 @@ QString said_line(const QStringList& said) {
     return lines.join(QStringLiteral(";"));
 }
 
+// A field of which the cell holds only a part: that part stays in the cell, so it
+// is no field left out.
+bool cut(const LeftOut& l) { return l.why == LeftOut::Why::Refused && !l.kept.isEmpty(); }
+
 QString field_line(const LeftOut& l) {
     QString why;
-    if (!l.said.isEmpty())
+    if (cut(l)) {
+        // A cut to the cell's length and a character the cell does not take alike.
+        why = QStringLiteral("已放入「%1」").arg(quoted_field(l.kept));
+        if (!l.said.isEmpty()) why += QStringLiteral(";") + said_line(l.said);
+    } else if (!l.said.isEmpty())
         why = said_line(l.said);
     else
         switch (l.why) {
             case LeftOut::Why::PastLastColumn: why = QStringLiteral("超過最後一欄"); break;
             case LeftOut::Why::PastLastRow: why = QStringLiteral("超過最後一列"); break;
             case LeftOut::Why::Refused:
-            case LeftOut::Why::Noted:
-                why = l.kept.isEmpty() ? QStringLiteral("此欄不收") : QStringLiteral("此欄只收「%1」").arg(quoted_field(l.kept));
-                break;
+            case LeftOut::Why::Noted: why = QStringLiteral("此欄不收"); break;
         }
     return QStringLiteral("\n第 %1 行第 %2 欄「%3」:%4").arg(l.line + 1).arg(l.field + 1).arg(quoted_field(l.text), why);
 }
@@ -105,14 +111,17 @@ QString field_lines(const QList<const LeftOut*>& fields) {
 }  // namespace
 
 QString left_out_text(const QList<LeftOut>& left) {
-    QList<const LeftOut*> out, noted;
-    for (const LeftOut& l : left) (l.why == LeftOut::Why::Noted ? noted : out).append(&l);
+    QList<const LeftOut*> out, part, noted;
+    for (const LeftOut& l : left) (l.why == LeftOut::Why::Noted ? noted : cut(l) ? part : out).append(&l);
     QString t;
-    if (!out.isEmpty()) t = QStringLiteral("貼上的資料有 %1 欄未能放入:").arg(out.size()) + field_lines(out);
-    if (!noted.isEmpty()) {
+    const auto section = [&t](const QString& head, const QList<const LeftOut*>& fields) {
+        if (fields.isEmpty()) return;
         if (!t.isEmpty()) t += QLatin1Char('\n');
-        t += QStringLiteral("已放入的資料有 %1 欄另有說明:").arg(noted.size()) + field_lines(noted);
-    }
+        t += head.arg(fields.size()) + field_lines(fields);
+    };
+    section(QStringLiteral("貼上的資料有 %1 欄未能放入:"), out);
+    section(QStringLiteral("貼上的資料有 %1 欄只放入一部分:"), part);
+    section(QStringLiteral("已放入的資料有 %1 欄另有說明:"), noted);
     return t;
 }
 

@@ -45,8 +45,9 @@ struct LeftOut {
     QString kept;
     QStringList said;
 };
-// The box over the fields that did not go in, and then what was said of fields that
-// did; empty when all went in unremarked. Each field is quoted short (quoted_field),
+// The box over the fields that did not go in, then those of which the cell holds a
+// part (cut to its length, a character it does not take left out) with that part,
+// and then what was said of fields that did; empty when all went in unremarked. Each field is quoted short (quoted_field),
 // so a huge paste gives a box one can read.
 QString left_out_text(const QList<LeftOut>& left);
 
@@ -70,7 +71,8 @@ struct PasteCells {
 // Fills from (row, column) on: line i into the i-th row from there, field j into
 // the j-th column from there. Empty fields leave their cells as they are. The boxes
 // the cells' checks show meanwhile are kept (dialogs::Gathered) and come back
-// with their fields.
+// with their fields; a question among them takes the answer Enter gives it, as
+// when the clerk types the cell.
 QList<LeftOut> paste_fields(const QList<QStringList>& lines, int row, int column, const PasteCells& cells);
 
 // The paste keys: Ctrl+V and Shift+Insert.

@@ -193,8 +193,9 @@ bool ListingTab::save(const ListingSave& save, QWidget* parent) const {
     GridModel* m = grid->grid();
     // The grid's amounts go in the save's transaction, after the payments.
     const auto write = write_amounts;
-    const app::Ending e = save(listing_rows(m, amount_column), [m, write](db::Connection& c) {
-        const db::Guarded w = write(c, m->edits());
+    const QList<QVariantList> listed = listing_rows(m, amount_column);
+    const app::Ending e = save(listed, [m, write, &listed](db::Connection& c) {
+        const db::Guarded w = write(c, m->edits(), listed);
         if (w) m->accept_all();
         return w;
     });

@@ -175,7 +175,8 @@ struct ListingTab {
     QList<QWidget*> totals_line;
     int amount_column = -1;  // the grid's amount, as the listing's column table places it
     // The core's write of the grid's amounts over those listed (set by the window).
-    db::Guarded (*write_amounts)(db::Connection&, const db::ListedEdits&) = nullptr;
+    // `listed`: the grid's rows as listing_rows gives them, to name a refused row's student.
+    db::Guarded (*write_amounts)(db::Connection&, const db::ListedEdits&, const QList<QVariantList>& listed) = nullptr;
 
     // The tab's controls on `page`, by the names every such window gives them.
     static ListingTab on(const QWidget* page, int amount_column);

@@ -95,8 +95,13 @@ QTableView* walking_grid(QWidget* focused) {
     return grid && grid->tabKeyNavigation() && grid->model() ? grid : nullptr;
 }
 
+// The property that holds the first column a grid's current cell stands on (stand_from_column).
+constexpr const char* kFirstStanding = "kiv_first_standing_column";
+
+int first_standing(const QTableView* grid) { return grid->property(kFirstStanding).toInt(); }
+
 bool enterable(const QTableView* grid, int row, int column) {
-    if (grid->isRowHidden(row) || grid->isColumnHidden(column)) return false;
+    if (grid->isRowHidden(row) || grid->isColumnHidden(column) || column < first_standing(grid)) return false;
     return grid->model()->flags(grid->model()->index(row, column, grid->rootIndex())) & Qt::ItemIsEnabled;
 }
 
@@ -139,6 +144,43 @@ bool leaves_grid(const QTableView* grid, bool forward) {
     return at == end || !takes_typing(grid);
 }
 
+// The cell Shift+Tab goes to from the first cell a grid stands on in its row: the
+// last it stands on in a row above. Invalid elsewhere, where the grid's own walk is right.
+QModelIndex back_over_row_start(const QTableView* grid) {
+    const QModelIndex at = grid->currentIndex();
+    if (!at.isValid() || first_standing(grid) <= 0) return {};
+    const QHeaderView* across = grid->horizontalHeader();
+    for (int v = across->visualIndex(at.column()) - 1; v >= 0; --v)
+        if (enterable(grid, at.row(), across->logicalIndex(v))) return {};
+    const QAbstractItemModel* m = grid->model();
+    const QHeaderView* down = grid->verticalHeader();
+    for (int r = down->visualIndex(at.row()) - 1; r >= 0; --r)
+        for (int v = across->count() - 1; v >= 0; --v) {
+            const int row = down->logicalIndex(r);
+            const int column = across->logicalIndex(v);
+            if (enterable(grid, row, column)) return m->index(row, column, grid->rootIndex());
+        }
+    return {};
+}
+
+// Shift+Tab over the start of a row of a grid that stands off its first columns:
+// the grid's own walk would land before them and be moved back at once.
+void walk_back_over_row_start(QTableView* grid, const QModelIndex& to) {
+    const auto in_cell = [grid] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && focused != grid && grid->isAncestorOf(focused);
+    };
+    const bool was_open = in_cell();
+    if (was_open) {
+        // The open cell is kept (or refused, and open again) as the focus leaves it, as on a walk.
+        grid->setFocus(Qt::BacktabFocusReason);
+        if (in_cell() || grid->indexWidget(grid->currentIndex())) return;
+    }
+    grid->setCurrentIndex(to);
+    // As the grid's own walk from an open cell: the cell reached is open in turn.
+    if (was_open && (to.flags() & Qt::ItemIsEditable)) grid->edit(to);
+}
+
 class TabKeys : public QObject {
 public:
     using QObject::QObject;
@@ -169,7 +211,13 @@ protected:
         if (!tab_key || (mods & ~Qt::ShiftModifier)) return false;
         const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
         if (QTableView* grid = walking_grid(focused)) {
-            if (!leaves_grid(grid, forward)) return false;
+            if (!leaves_grid(grid, forward)) {
+                if (forward) return false;
+                const QModelIndex to = back_over_row_start(grid);
+                if (!to.isValid()) return false;
+                walk_back_over_row_start(grid, to);
+                return true;
+            }
             // Judged from the grid: an open cell is kept (or refused) as the focus leaves it.
             if (QWidget* to = group_stop(grid, forward)) to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
@@ -181,13 +229,27 @@ protected:
         if (keeps_tab(focused)) return false;
         QWidget* plain = next_stop(focused, forward);
         QWidget* to = group_stop(focused, forward);
-        if (!to || to == plain) return false;  // Qt's own move is the right one
+        // Qt's own Tab is the right one. Its Shift+Tab is not always the way back: it
+        // stops on a box whose focus goes to its owner (the edit line of a list made
+        // after the window's other fields), which Tab passes over.
+        if (!to || (forward && to == plain)) return false;
         to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
 };
 
 }  // namespace
+
+void stand_from_column(QTableView* grid, int first) {
+    grid->setProperty(kFirstStanding, first);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid, [grid] { keep_standing(grid); });
+}
+
+void keep_standing(QTableView* grid) {
+    const QModelIndex at = grid->currentIndex();
+    const int first = first_standing(grid);
+    if (at.isValid() && at.column() < first) grid->setCurrentIndex(at.sibling(at.row(), first));
+}
 
 QAbstractButton* checked_of_group(const QAbstractButton* button) {
     for (QAbstractButton* b : group_of(button))

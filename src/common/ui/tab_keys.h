@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QTabWidget;
+class QTableView;
 class QWidget;
 
 namespace kiv::ui {
@@ -23,6 +24,16 @@ QTabWidget* tabs_of(QWidget* focused);
 // Shows the next (or the previous) enabled tab, round the end as Qt's own tabs
 // do. A window that refuses the change refuses it as it refuses a click.
 void turn_tab(QTabWidget* tabs, bool forward);
+
+// The current cell of `grid` stands on the columns from `first` on only: the ones
+// before show what a row is about and are never typed. A cell chosen there (a
+// click, Home, a walk into the row) moves on to the row's cell in `first`. Tab and
+// Shift+Tab walk the cells it stands on, row by row, and leave the grid from the
+// last and the first of them.
+void stand_from_column(QTableView* grid, int first);
+// Moves the current cell of such a grid off the columns before its first (after a
+// load that put it there without a move).
+void keep_standing(QTableView* grid);
 
 // The checked button of the exclusive group `button` belongs to (its
 // QButtonGroup, or its auto-exclusive sibling radios); null when none is checked

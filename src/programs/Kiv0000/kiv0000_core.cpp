@@ -51,8 +51,10 @@ Repair repair(db::Connection& c) {
         for (const QVariantMap& row : rows) {
             const QString name = row.value(QStringLiteral("StdName")).toString();
             if (!name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'))) continue;
-            written = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET StdName = ? WHERE StdID = ?"),
-                               {clean_name(name), db::text(row.value(QStringLiteral("StdID")))});
+            // Only over the name as read: one another program stored since stays as it stored it.
+            written =
+                db::exec(c, QStringLiteral("UPDATE KIV7_Student SET StdName = ? WHERE StdID = ? AND StdName IS ?"),
+                         {clean_name(name), db::text(row.value(QStringLiteral("StdID"))), row.value(QStringLiteral("StdName"))});
             if (!written) return written;
         }
         return written;

@@ -381,6 +381,7 @@ bool BatchTab::batch_before_col_edit(int row, int column) {
 bool BatchTab::batch_before_col_update(int row, int column, QString& text) {
     if (text.isEmpty()) return true;
     switch (column) {
+        case bStdSex: return keep_sex(&w_, text);
         case bAcctID:
             if (!keep_acct_id(st_, &w_, text, QStringLiteral("1"), QString())) return false;
             st_.cell_edit_flag = false;

@@ -1,4 +1,5 @@
 #include "kiv1200_core.h"
+#include "collection/identity_links.h"
 
 #include "app/clock.h"
 #include "app/lists.h"
@@ -77,14 +78,18 @@ private:
 };
 
 // A write that must find its row as the window read it: none touched refuses `name`.
-bool counted(db::Connection& c, const QString& sql, const QVariantList& params, const QString& name, Gather& g) {
-    const db::Outcome o = db::exec(c, sql, params);
+// A counted write's outcome: no row written refuses, naming `name`.
+bool tally(const db::Outcome& o, const QString& name, Gather& g) {
     if (!g.take(o)) return false;
     if (o.rows_affected < 1)
         g.refuse(name);
     else
         g.wrote(o.rows_affected);
     return true;
+}
+
+bool counted(db::Connection& c, const QString& sql, const QVariantList& params, const QString& name, Gather& g) {
+    return tally(db::exec(c, sql, params), name, g);
 }
 
 db::Read<LoadedName> read_name(db::Connection& c, bool of_class, int grade, int cls) {
@@ -153,11 +158,13 @@ bool write_names(db::Connection& c, int grade, int cls, const QString& grade_now
                            {grade, cls, class_now, grade, cls}));
 }
 
-db::Outcome write_statuses(db::Connection& c, const QString& stdid, const QList<qint64>& statuses) {
-    db::Outcome o;
+// The student's new links to identity codes, each while the student stands and
+// the code still exists (deleted since it was listed: refused, named by `name`).
+bool write_statuses(db::Connection& c, const QVariant& stdid, const QList<qint64>& statuses, const QString& name, Gather& g) {
+    collection::IdentityLinks links(c);
     for (qint64 id : statuses)
-        if (!(o = db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {stdid, id}))) return o;
-    return o;
+        if (!tally(links.add(stdid, id), name, g)) return false;
+    return true;
 }
 
 // Where an identifier stands in the order the counter issues them: its year's two
@@ -259,7 +266,7 @@ db::Guarded exe_insert(db::Connection& c, const Student& s, const QString& yr1, 
         if (!g.take(write_counter(c, {s.stdid, yr1}))) return g.failure();
         if (!write_names(c, s.grade, s.cls, with.grade_name, with.grade_read, with.class_name, with.class_read, true, g))
             return g.failure();
-        if (!g.take(write_statuses(c, s.stdid, with.statuses))) return g.failure();
+        if (!write_statuses(c, s.stdid, with.statuses, student_label(s.grade, s.cls, s.seat, s.name), g)) return g.failure();
         return g.end();
     });
     return g.result(o);
@@ -294,13 +301,10 @@ db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Studen
                 !counted(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {id, sts}, was.row.name,
                          g))
                 return g.failure();
+        QList<qint64> added;
         for (qint64 sts : with.statuses)
-            if (!was.statuses.contains(sts) &&
-                !counted(c,
-                         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT ?, ? "
-                                        "WHERE NOT EXISTS (SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?)"),
-                         {id, sts, id, sts}, was.row.name, g))
-                return g.failure();
+            if (!was.statuses.contains(sts)) added << sts;
+        if (!write_statuses(c, id, added, was.row.name, g)) return g.failure();
         if (!write_names(c, now.grade, now.cls, with.grade_name, with.grade_read, with.class_name, with.class_read, false, g))
             return g.failure();
         return g.end();
@@ -457,44 +461,66 @@ db::Guarded store_derived(db::Connection& c, const QList<QVariantList>& rows, co
     return g.result(o);
 }
 
-// What a read found, its derived columns stored in one transaction. When a row was
-// changed between the read and the store, it is read again inside the transaction,
-// where no other program writes: the rows shown are the ones the columns were derived from.
+// What a read found, its derived columns stored. When a row was changed between the read
+// and the store, it is read again inside a transaction, where no other program writes: the
+// rows shown are the ones the columns were derived from. Rows that already hold their
+// derived values write nothing, so a file that cannot be written still lists them. With
+// `unstored` given, a store the file refused (read-only, full, held) still lists the rows
+// as read, their derived values shown, and the fault is put there.
 db::Read<QList<QVariantList>> read_with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read,
-                                                const std::function<db::Guarded(QList<QVariantList>&)>& store) {
+                                                const std::function<db::Guarded(QList<QVariantList>&)>& store,
+                                                db::Outcome* unstored = nullptr) {
     using Rows = db::Read<QList<QVariantList>>;
     Rows found = read();
     if (!found || found->isEmpty()) return found;
     QList<QVariantList> rows = std::move(found).value();
+    db::Guarded stored = store(rows);
+    if (stored.failed() && unstored) {
+        *unstored = stored.outcome;
+        return rows;
+    }
+    if (stored.failed()) return Rows::failed(stored.outcome);
+    if (!stored.refused()) return rows;
+    QList<QVariantList> fresh;
     const db::Outcome o = db::in_transaction(c, [&] {
-        db::Guarded stored = store(rows);
-        if (stored.refused()) {
-            Rows again = read();
-            if (!again) return again.outcome();
-            rows = std::move(again).value();
-            stored = store(rows);
-        }
+        Rows again = read();
+        if (!again) return again.outcome();
+        fresh = std::move(again).value();
+        stored = store(fresh);
         if (stored.failed()) return stored.outcome;
         return stored.refused() ? db::failed(QStringLiteral("資料在查詢後已被其他程式異動")) : db::Outcome{};
     });
-    if (!o) return Rows::failed(o);
-    return rows;
+    if (o) return fresh;
+    if (unstored && stored.failed()) {
+        *unstored = o;
+        return rows;
+    }
+    return Rows::failed(o);
 }
 
-// Found rows with their derived columns stored; a failed store is the read's failure.
-db::Read<QList<QVariantList>> with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read) {
-    return read_with_derived(c, read, [&c](QList<QVariantList>& rows) { return write_back_derived(c, rows); });
+// Found rows with their derived columns stored; a failed store is the read's failure, unless
+// `unstored` takes it.
+db::Read<QList<QVariantList>> with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read,
+                                           db::Outcome* unstored = nullptr) {
+    return read_with_derived(
+        c, read, [&c](QList<QVariantList>& rows) { return write_back_derived(c, rows); }, unstored);
 }
 
 }  // namespace
 
 db::Guarded write_back_derived(db::Connection& c, QList<QVariantList>& rows) {
+    QList<QVariantList> differing;
     for (QVariantList& r : rows) {
-        r[kCheckGiro] = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
-        r[kStrGrade] = text::grade_text(int(db::number(r.at(kGrade))));
+        const QString giro = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
+        const QString grade = text::grade_text(int(db::number(r.at(kGrade))));
+        const bool holds = !r.at(kCheckGiro).isNull() && !r.at(kStrGrade).isNull() && db::text(r.at(kCheckGiro)) == giro &&
+                           db::text(r.at(kStrGrade)) == grade;
+        r[kCheckGiro] = giro;
+        r[kStrGrade] = grade;
+        if (!holds) differing << r;
     }
     return store_derived(
-        c, rows,
+        c, differing,
         QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? "
                        "WHERE StdID = ? AND DelMark = 0 AND Giro IS ? AND Grade IS ?"),
         [](db::Statement& u, const QVariantList& r) {
@@ -505,8 +531,9 @@ db::Guarded write_back_derived(db::Connection& c, QList<QVariantList>& rows) {
         });
 }
 
-db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k) {
-    return with_derived(c, [&] { return query(c, k); });
+db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k, db::Outcome* unstored) {
+    return with_derived(
+        c, [&] { return query(c, k); }, unstored);
 }
 
 db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows) {
@@ -626,7 +653,7 @@ db::Outcome listed_unchanged(db::Connection& c, const BatchSave& s, QStringList*
         if (!same) *changed << student_label(was.value(bGrade), was.value(bClsID), was.value(bSeatNo), was.value(bStdName));
     }
     if (changed->isEmpty()) return o;
-    return db::failed(QStringLiteral("資料在查詢後已被其他程式異動"));
+    return db::roll_back();
 }
 
 }  // namespace
@@ -652,7 +679,7 @@ BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s) {
             if (!held) return held.outcome();
             if (*held) {
                 result.seat_taken = i;
-                return db::failed(QStringLiteral("新 增 重 複"));
+                return db::roll_back();
             }
             result.failed_sql = insert;
             if (!(o = db::exec(c, insert,

@@ -198,12 +198,14 @@ static_assert(db::table_of_enum(kQueryTable, kQueryColumns),
 
 // Live students meeting the criteria, by grade, class and seat.
 db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k);
-// The search: the rows found, with Check_Giro and Str_Grade set and written back
-// for all of them in one transaction (a row changed meanwhile is read again in it).
-db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k);
+// The search: the rows found, with Check_Giro and Str_Grade set and written back where a
+// student does not hold them yet, all in one transaction (a row changed meanwhile is read
+// again in one). With `unstored` given, a store the file refuses lists the rows all the same
+// and the fault is put there; without, it is the search's failure.
+db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k, db::Outcome* unstored = nullptr);
 // Sets Check_Giro and Str_Grade of query rows from their Giro and Grade and stores
-// them, each only while the student still holds the Giro and Grade read, counted:
-// one changed or deleted since is named and nothing is stored.
+// those a student does not hold yet, each only while the student still holds the Giro
+// and Grade read, counted: one changed or deleted since is named and nothing is stored.
 db::Guarded write_back_derived(db::Connection& c, QList<QVariantList>& rows);
 
 // A changed query row: the row as the grid loaded it (the query table's columns)

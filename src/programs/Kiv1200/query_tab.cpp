@@ -201,7 +201,8 @@ void QueryTab::Cmd_select_Click() {
     // A list the file refused is told by the emptying already; the search would meet the same fault.
     const bool read = w_.clear_Text1();
     db::Connection c;
-    const auto found = read ? search(c, k) : db::Read<QList<QVariantList>>(QList<QVariantList>());
+    db::Outcome unstored;
+    const auto found = read ? search(c, k, &unstored) : db::Read<QList<QVariantList>>(QList<QVariantList>());
     if (!read || !found) {
         if (!found) frame::show_ending(app::Ending::told(found.outcome()), &w_);
         // Nothing listed: what the last search showed is no ground for a save.
@@ -231,6 +232,8 @@ void QueryTab::Cmd_select_Click() {
     st_.cur_stdid.clear();
     Cmd_select->setEnabled(true);
     st_.query_done = true;
+    // The rows were read; only the columns derived from them could not be stored.
+    if (!unstored) frame::show_ending(app::Ending::plain_failure(unstored), &w_);
 }
 
 void QueryTab::grid_double_click(int row, int column) {
@@ -405,6 +408,7 @@ bool QueryTab::before_col_update(int row, int column, QString& text) {
         case kStdName:
             if (g->text(row, kAcctName).isEmpty() && !text.isEmpty() && transfer_row(row)) g->set_value(row, kAcctName, text);
             return true;
+        case kStdSex: return keep_sex(&w_, text);
         case kAcctID:
             if (text.isEmpty()) return true;
             return keep_acct_id(st_, &w_, text, QStringLiteral("2"), g->text(row, kStdID));

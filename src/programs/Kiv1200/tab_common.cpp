@@ -96,6 +96,13 @@ QString sex_text(const QString& typed) {
     return QString();
 }
 
+bool keep_sex(QWidget* parent, QString& text) {
+    if (text.isEmpty() || !sex_text(text).isEmpty()) return true;
+    dialogs::inform(QStringLiteral("性 別 輸 入 錯 誤"), parent);
+    text.clear();
+    return false;
+}
+
 bool acct_id_kept(QWidget* parent, QString& id) {
     const bool valid = id.size() >= 10 && student::holder_id_valid(id);
     return valid ||

@@ -56,6 +56,9 @@ inline const QString kNothingSaved = app::kNothingSaved;
 bool is_digit(QChar c);
 // "1" and "2" are typed for the two sexes; anything else leaves the cell empty.
 QString sex_text(const QString& typed);
+// A sex cell as it is left: empty, a sex or its digit is kept; anything else is
+// refused with a box and the cell emptied, so the student is not saved without a word.
+bool keep_sex(QWidget* parent, QString& text);
 
 // An account holder's id (cleaned in place) is kept when it is valid or the clerk says to keep it.
 bool acct_id_kept(QWidget* parent, QString& id);

@@ -12,6 +12,7 @@
 #include "ui/listed_grid.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_keys.h"
 #include "ui/two_lists.h"
 
 #include <QGroupBox>
@@ -169,7 +170,8 @@ KIV1500F1::KIV1500F1(QWidget* parent)
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(); });
 
     // Adjustment grid
-    connect(Dgrd_Stsitem->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { keep_off_fixed_columns(); });
+    // The current cell never rests on the code, the name or the waived-entirely mark.
+    kiv::ui::stand_from_column(Dgrd_Stsitem, kSubamt);
     connect(Dgrd_Stsitem, &CodeGrid::clicked_grid, this,
             [this] { cell_rule(Dgrd_Stsitem->current_row(), Dgrd_Stsitem->current_column()); });
     connect(Dgrd_Stsitem, &QAbstractItemView::doubleClicked, this,
@@ -297,13 +299,7 @@ void KIV1500F1::follow_choice() {
         return;
     }
     lists_->load(code, a->free, a->adjusted);
-    keep_off_fixed_columns();
-}
-
-void KIV1500F1::keep_off_fixed_columns() {
-    // The current cell never rests on the code, the name or the waived-entirely mark.
-    const int c = Dgrd_Stsitem->current_column();
-    if (c >= 0 && c < kSubamt) Dgrd_Stsitem->set_current(Dgrd_Stsitem->currentIndex().row(), kSubamt);
+    kiv::ui::keep_standing(Dgrd_Stsitem);
 }
 
 void KIV1500F1::cell_rule(int row, int c) {

@@ -57,7 +57,6 @@ private:
     void insert_CBO_StsID();
     void cell_rule(int row, int column);
     void normalise_rows();
-    void keep_off_fixed_columns();
     void double_click(int row, int column);
     void enter_in_adjustments();
     void save_adjustments();

@@ -14,6 +14,7 @@
 #include "ui/frozen_column.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_keys.h"
 #include "ui/two_lists.h"
 
 #include <QApplication>
@@ -524,9 +525,7 @@ void KIV1600F1::build_tab2(QWidget* page) {
     });
 
     // Only the amount column is edited.
-    connect(DGRD_ClsGrpItm2, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        if (row >= 0 && column != 2) DGRD_ClsGrpItm2->setCurrentCell(row, 2);
-    });
+    kiv::ui::stand_from_column(DGRD_ClsGrpItm2, 2);
     connect(DGRD_ClsGrpItm2, &kiv::ui::AmountGrid::clicked_cell, this,
             [this](int row, int) { amount_cell_clicked(DGRD_ClsGrpItm2, modified_tab2, row, 2); });
 }

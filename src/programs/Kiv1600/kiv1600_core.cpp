@@ -74,9 +74,12 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredA
     if (writes.empty()) return db::Guarded::unchanged();
 
     const QString row = QStringLiteral("Grade = ? and ClsID = ? and GrpID = ? and ItemID = ?");
+    // A new amount only while its item and group still exist: none names a row deleted since the listing.
     const QString insert = QStringLiteral(
                                "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) select ?, ?, ?, ?, ? "
-                               "where not exists (select 1 from KIV13_ClsGrpItem where %1)")
+                               "where not exists (select 1 from KIV13_ClsGrpItem where %1) "
+                               "and exists (select 1 from KIV4_Item where ItemID = ?) "
+                               "and exists (select 1 from KIV6_Group where GrpID = ?)")
                                .arg(row);
     const QString update = QStringLiteral("update KIV13_ClsGrpItem set ItemAmt = ? where %1 and ItemAmt is ?").arg(row);
     const QString remove = QStringLiteral("delete from KIV13_ClsGrpItem where %1 and ItemAmt is ?").arg(row);
@@ -87,7 +90,7 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredA
             const QVariantList at = {w.key.grade, w.key.cls, group, w.key.item};
             db::Outcome done;
             if (!w.was)
-                done = db::exec(con, insert, at + QVariantList{*w.now} + at);
+                done = db::exec(con, insert, at + QVariantList{*w.now} + at + QVariantList{w.key.item, group});
             else if (w.now)
                 done = db::exec(con, update, QVariantList{*w.now} + at + QVariantList{*w.was});
             else
@@ -145,69 +148,51 @@ db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group) {
     using Read = db::Read<GradeGrid>;
     GradeGrid g;
     g.group = group;
-    GradeGrid* grid = &g;
-    // Read, staged and read back in one transaction: another window's load between
-    // the staging and the read-back cannot put its group's rows into this grid.
-    const db::Outcome done = db::in_transaction(con, [&]() -> db::Outcome {
-        db::Outcome out;
-        const QList<QVariantList> items = read(con,
-                                               QStringLiteral("select distinct g.ItemID, i.ItemName from KIV16_Group_Item g "
-                                                              "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                                              "where g.GrpID = ? order by g.ItemID"),
-                                               {group}, &out);
-        if (!out) return out;
-        // The work table has room for thirty items.
-        for (const auto& r : items) {
-            if (int(grid->items.size()) == kWorkColumns) break;
-            grid->items.emplace_back(db::text(r[0]), db::text(r[1]));
+    // The items and their amounts in one statement, so one snapshot of the file: a save
+    // compares with amounts read together with the items the grid shows. A read writes
+    // nothing, so a file that cannot be written still lists.
+    db::Outcome out;
+    const QList<QVariantList> read_rows =
+        read(con,
+             QStringLiteral("select distinct 0, g.ItemID, i.ItemName, null, null from KIV16_Group_Item g "
+                            "inner join KIV4_Item i on g.ItemID = i.ItemID where g.GrpID = ? "
+                            "union all "
+                            "select 1, c.Grade, c.ItemID, c.ItemAmt, i.ItemName from KIV13_ClsGrpItem c "
+                            "left join KIV4_Item i on c.ItemID = i.ItemID where c.ClsID = 0 and c.GrpID = ? "
+                            "order by 1, 2, 3, 5"),
+             {group, group}, &out);
+    if (!out) return Read::failed(out);
+    QList<QVariantList> amounts;
+    for (const auto& r : read_rows) {
+        if (db::number(r[0]) != 0) {
+            amounts << QVariantList{r[1], r[2], r[3], r[4]};
+            continue;
         }
-        if (grid->items.empty()) return out;
+        // The grid has room for thirty items.
+        if (int(g.items.size()) < kWorkColumns) g.items.emplace_back(db::text(r[1]), db::text(r[2]));
+    }
+    if (g.items.empty()) return g;
 
-        const QList<QVariantList> amounts = read(con,
-                                                 QStringLiteral("select c.Grade, c.ItemID, c.ItemAmt, i.ItemName "
-                                                                "from KIV13_ClsGrpItem c "
-                                                                "left join KIV4_Item i on c.ItemID = i.ItemID "
-                                                                "where c.ClsID = 0 and c.GrpID = ? "
-                                                                "order by c.Grade, c.ItemID, i.ItemName"),
-                                                 {group}, &out);
-        if (!out) return out;
-        std::array<std::array<QString, kWorkColumns + 1>, 16> grade_amt{};
-        for (const auto& r : amounts) {
-            const qint64 grade = db::number(r[0]);
-            grid->stored.append({int(grade), 0, db::number(r[1]), r[2], db::text(r[3])});
-            // Only the items the grid shows, of a grade it has a row for; the others stay listed.
-            if (grade < 0 || grade > 15) continue;
-            const QString code = db::text(r[1]);
-            for (size_t j = 0; j < grid->items.size(); ++j) {
-                if (grid->items[j].first == code) {
-                    grade_amt[size_t(grade)][j + 1] = db::text(r[2]);
-                    break;
-                }
+    std::array<std::array<QString, kWorkColumns + 1>, 16> grade_amt{};
+    for (const auto& r : amounts) {
+        const qint64 grade = db::number(r[0]);
+        g.stored.append({int(grade), 0, db::number(r[1]), r[2], db::text(r[3])});
+        // Only the items the grid shows, of a grade it has a row for; the others stay listed.
+        if (grade < 0 || grade > 15) continue;
+        const QString code = db::text(r[1]);
+        for (size_t j = 0; j < g.items.size(); ++j) {
+            if (g.items[j].first == code) {
+                grade_amt[size_t(grade)][j + 1] = db::text(r[2]);
+                break;
             }
         }
-
-        QString columns = QStringLiteral("Grade, GrpID");
-        QString marks = QStringLiteral("?, ?");
-        for (int j = 1; j <= kWorkColumns; ++j) {
-            columns += QStringLiteral(", Item%1").arg(j);
-            marks += QStringLiteral(", ?");
-        }
-        const QString insert = QStringLiteral("insert into Kiv_item_group (%1, Grade_Order) values (%2, ?)").arg(columns, marks);
-        out = db::exec(con, QStringLiteral("delete from Kiv_item_group"));
-        for (int grade = 1; out && grade <= 15; ++grade) {
-            QVariantList params = {text::grade_text(grade), group};
-            for (int j = 1; j <= kWorkColumns; ++j) params << leading_number(grade_amt[size_t(grade)][size_t(j)]).value_or(0);
-            params << grade;
-            out = db::exec(con, insert, params);
-        }
-        if (!out) return out;
-
-        QString shown = QStringLiteral("Grade");
-        for (int j = 1; j <= int(grid->items.size()); ++j) shown += QStringLiteral(", Item%1").arg(j);
-        grid->rows = read(con, QStringLiteral("select %1 from Kiv_item_group order by Grade_Order").arg(shown), {}, &out);
-        return out;
-    });
-    if (!done) return Read::failed(done);
+    }
+    // One row per grade: its text, then each item's amount as a whole number (0 for none).
+    for (int grade = 1; grade <= 15; ++grade) {
+        QVariantList row = {text::grade_text(grade)};
+        for (size_t j = 1; j <= g.items.size(); ++j) row << leading_number(grade_amt[size_t(grade)][j]).value_or(0);
+        g.rows << row;
+    }
     return g;
 }
 

@@ -21,7 +21,7 @@
 namespace kiv::p1600 {
 
 inline constexpr int kMaxGroupItems = 15;
-inline constexpr int kWorkColumns = 30;  // Item1 ... Item30 of the grade work table
+inline constexpr int kWorkColumns = 30;  // the items a grade grid shows at most
 inline constexpr int kMaxStagedRows = 999;
 
 // An amount too large for its column.
@@ -66,10 +66,8 @@ struct GradeGrid {
     QList<QVariantList> rows;    // one per grade in grade order: the grade's text, then one amount per item
     QList<StoredAmount> stored;  // every whole-grade row of the group when the grid was read, its removed items' too
 };
-// Reads the group's items and their amounts per grade, stages them in the work
-// table and reads them back, all in one transaction, so the grid is this call's
-// own whatever another window loads. With no items nothing is staged and `rows`
-// stays empty.
+// Reads the group's items and their amounts per grade in one statement, writing nothing.
+// With no items `rows` and `stored` stay empty.
 db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group);
 
 // The first grade row with more than kMaxGroupItems positive amounts, as the

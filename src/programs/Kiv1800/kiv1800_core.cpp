@@ -1,4 +1,5 @@
 #include "kiv1800_core.h"
+#include "collection/identity_links.h"
 #include "db/guarded.h"
 #include "db/read.h"
 #include "db/text_cache.h"
@@ -271,7 +272,7 @@ app::Ending while_listed(db::Connection& c, const ListedPage& listed, const QLis
 }  // namespace
 
 db::Outcome write_page_links(db::Connection& c, const QStringList& students, const QList<qint64>& page_ids,
-                             const QList<Link>& links) {
+                             const QList<Link>& links, QStringList& gone) {
     if (!page_ids.isEmpty()) {
         QVariantList ids;
         for (qint64 id : page_ids) ids << id;
@@ -281,16 +282,26 @@ db::Outcome write_page_links(db::Connection& c, const QStringList& students, con
                                                  ids);
         if (!o) return o;
     }
-    db::Statement add(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values (?, ?)"));
+    collection::IdentityLinks add(c);
     for (const Link& l : links) {
-        const db::Outcome o = add.bind(1, l.std_id).bind(2, l.sts_id).run();
+        const db::Outcome o = add.add(l.std_id, l.sts_id);
         if (!o) return o;
+        if (o.rows_affected < 1 && !gone.contains(l.std_id)) gone << l.std_id;
     }
     return {};
 }
 
 app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links) {
-    return while_listed(c, listed, page_ids, [&] { return write_page_links(c, listed.students, page_ids, links); });
+    QStringList gone;
+    const app::Ending e = while_listed(c, listed, page_ids, [&]() -> db::Outcome {
+        const db::Outcome o = write_page_links(c, listed.students, page_ids, links, gone);
+        if (!o) return o;
+        return gone.isEmpty() ? db::Outcome{} : db::roll_back();
+    });
+    if (gone.isEmpty()) return e;
+    QStringList names;
+    for (const QString& s : gone) names << listed.labels.value(s, s);
+    return app::Ending::changed_since_listed(names);
 }
 
 app::Ending delete_links(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids) {

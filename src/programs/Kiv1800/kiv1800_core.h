@@ -85,9 +85,11 @@ ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids);
 // whose links to the page changed since the listing writes nothing and is named.
 app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links);
 // The save's writes alone, without its guard, inside the caller's transaction: the students'
-// links to the page deleted, a bounded number of students a statement, and `links` inserted.
+// links to the page deleted, a bounded number of students a statement, and `links` inserted,
+// each while its student and code still stand; `gone` gets the students of links not written
+// (the student deleted, or the code, since the listing), and the caller rolls back.
 db::Outcome write_page_links(db::Connection& c, const QStringList& students, const QList<qint64>& page_ids,
-                             const QList<Link>& links);
+                             const QList<Link>& links, QStringList& gone);
 
 // Deletes every identity link of the listed students, in one transaction, under the
 // same condition.

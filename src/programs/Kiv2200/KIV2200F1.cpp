@@ -464,12 +464,17 @@ void KIV2200F1::confirm_delete() {
             app::value_fault_text(app::ValueFault::NotListed, app::ValueSource::Settings, QStringLiteral("GrpID"));
     }
     if (!guard(g, true)) return set_running(false, Label6, {});
-    const db::Outcome o = delete_collection(tranday_, *group, progress_of(Label6));
-    if (!o) {
+    const GuardResult d = delete_collection(tranday_, *group, progress_of(Label6));
+    if (d.verdict == Verdict::Failed) {
         // Rolled back: the collection is whole again.
         set_running(false, Label6, {});
-        frame::show_ending(app::Ending::plain_failure(o), this);
+        frame::show_ending(app::Ending::plain_failure(d.outcome), this);
         return;
+    }
+    if (d.verdict != Verdict::Go) {
+        // Locked or written off since the check: refused with its text, nothing deleted.
+        static_cast<void>(guard(d, true));
+        return set_running(false, Label6, {});
     }
     set_running(false, Label6, {});
     dialogs::inform(kDeleted, this);

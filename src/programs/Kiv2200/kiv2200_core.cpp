@@ -149,6 +149,19 @@ GuardResult still_replaceable(db::Connection& c, const QDate& day, qint64 group,
     return g;
 }
 
+// The guard read again as a run's transaction begins, before anything is
+// deleted: nothing when the run goes on; else what ends the transaction, a
+// rollback for a verdict the guard refuses with (noted in `refused`) or the
+// failed read.
+std::optional<db::Outcome> guard_again(const GuardResult& now, std::optional<Verdict>& refused) {
+    if (now.verdict == Verdict::Failed) return now.outcome;
+    if (now.verdict == Verdict::Locked || now.verdict == Verdict::WrittenOff) {
+        refused = now.verdict;
+        return db::roll_back();
+    }
+    return std::nullopt;
+}
+
 // What a confirm's run answers: the ending to commit with, or nothing when it
 // failed (its outcome noted in the result) and all of it goes back.
 using Committed = std::optional<app::Ending>;
@@ -170,14 +183,9 @@ void confirm_run(RunResult& r, const QDate& day, qint64 group, bool test_lock, c
     std::optional<Verdict> refused;  // the guard refuses now: nothing written
     const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
         begun = true;
-        const GuardResult now = still_replaceable(c, day, group, test_lock);
-        if (now.verdict == Verdict::Failed) {
-            r.in_deletion = true;
-            return now.outcome;
-        }
-        if (now.verdict == Verdict::Locked || now.verdict == Verdict::WrittenOff) {
-            refused = now.verdict;
-            return db::roll_back();
+        if (const auto end = guard_again(still_replaceable(c, day, group, test_lock), refused)) {
+            if (!refused) r.in_deletion = true;
+            return *end;
         }
         say(progress, QStringLiteral("執行刪資料"));
         if (const db::Outcome d = delete_rows(c, day, group, &r.statement); !d) {
@@ -222,13 +230,29 @@ QString written_off_text(bool delete_tab) {
            (delete_tab ? QStringLiteral("不 能 刪 除 資 料") : QStringLiteral("不 能 再 次 產 生 資 料"));
 }
 
-db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& progress) {
+GuardResult delete_collection(const QDate& day, qint64 group, const Progress& progress) {
+    GuardResult g;
     db::Connection c;
-    if (!c.is_open()) return db::open_failure(c);
+    if (!c.is_open()) {
+        g.verdict = Verdict::Failed;
+        g.outcome = db::open_failure(c);
+        return g;
+    }
     say(progress, QStringLiteral("執行 刪除"));
-    const db::Outcome o = db::in_transaction(c, [&] { return delete_rows(c, day, group, nullptr); });
-    if (o) say(progress, QStringLiteral("執行 刪除結束"));
-    return o;
+    std::optional<Verdict> refused;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        if (const auto end = guard_again(guard_on(c, day, group, true, {}), refused)) return *end;
+        return delete_rows(c, day, group, nullptr);
+    });
+    if (refused) {
+        g.verdict = *refused;
+    } else if (!o) {
+        g.verdict = Verdict::Failed;
+        g.outcome = o;
+    } else {
+        say(progress, QStringLiteral("執行 刪除結束"));
+    }
+    return g;
 }
 
 namespace {

@@ -42,8 +42,11 @@ inline const QString kLockedGenerate = QStringLiteral("資 料 已 上 鎖,解 �
 inline const QString kLockedDelete = QStringLiteral("資 料 已 上 鎖 , 解 鎖 請 至 6800 資 料 解 鎖 作 業 ");
 QString written_off_text(bool delete_tab);
 
-// The delete tab: the collection's item, payment and agency rows, all or none.
-db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& progress = {});
+// The delete tab: the collection's item, payment and agency rows, all or none,
+// only while its guard still lets it: the locks and the written-off mark are read
+// again in the deletion's transaction. Go when deleted; Locked or WrittenOff when
+// that came since the question (nothing deleted); Failed with the engine's reason.
+GuardResult delete_collection(const QDate& day, qint64 group, const Progress& progress = {});
 
 using collection::summary_text;
 using collection::Totals;

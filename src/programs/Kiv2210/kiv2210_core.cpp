@@ -321,7 +321,7 @@ app::Ending remove_students(db::Connection& c, const QDate& day, qint64 group, c
             r = db::exec(c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
             if (!r) return r;
         }
-        if (!changed.isEmpty()) return db::Outcome{.ok = false, .kind = db::ErrorKind::Other};  // rolls back
+        if (!changed.isEmpty()) return db::roll_back();
         return collection::drop_agency_without_payments(c, day, group);
     });
     if (!changed.isEmpty()) return app::Ending::changed_since_listed(names(changed));

@@ -199,8 +199,6 @@ void KIV2310F1::select_data() {
 }
 
 void KIV2310F1::print_data(const FlowResult& flow) {
-    db::Connection c;
-    const db::Read<QList<QVariantMap>> rows = work_rows(c);
     report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text(),
                                     report::forms::window_notify(this)};
     report::forms::RowsPrint p;
@@ -209,7 +207,7 @@ void KIV2310F1::print_data(const FlowResult& flow) {
     p.school = flow.school;
     p.open = [&] { return report::forms::open_notice(flow.report, cx); };
     p.print_error = [](const QString&) { return kNoPrinter; };
-    frame::show_ending(report::forms::print_rows(rows.shown_or({}), rows.outcome(), p), this);
+    frame::show_ending(report::forms::print_rows(flow.printed, p), this);
 }
 
 }  // namespace kiv::p2310

@@ -208,17 +208,9 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     }
     r.ready = true;
     r.rows = run.notices;
+    r.printed = run.written;
     r.report = in.split() ? kReportSplit : kReportAll;
     return r;
-}
-
-db::Read<QList<QVariantMap>> work_rows(db::Connection& c) {
-    if (!c.is_open()) return db::Read<QList<QVariantMap>>::failed(db::open_failure(c));
-    db::Outcome out;
-    // A student's notices of two groups stay in the order they were written.
-    auto rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"), {}, out);
-    if (!out) return db::Read<QList<QVariantMap>>::failed(out);
-    return rows;
 }
 
 }  // namespace kiv::p2310

@@ -85,10 +85,8 @@ struct NoticeInput : slips::NoticeRequest {
 using FlowResult = slips::NoticeFlow;
 // Selects the payments and refills KIV3500_tmp with the notices, all of them
 // or none (one transaction; a refused notice or a failure leaves the table as
-// it was).
+// it was). The rows the layouts print, by grade, class and seat in written
+// order, are read back in that transaction (`printed`).
 FlowResult write_transfer_notices(const NoticeInput& in);
-
-// ---- The rows the layouts print, by grade, class and seat, in written order.
-db::Read<QList<QVariantMap>> work_rows(db::Connection& c);
 
 }  // namespace kiv::p2310

@@ -344,7 +344,7 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The grid's amounts go in the save's transaction, after the payments.
     const WriteItems write = [m](db::Connection& c) {
-        const db::Guarded w = collection::write_item_amounts(c, m->edits());
+        const db::Guarded w = collection::write_item_amounts(c, m->edits(), ui::listing_rows(m, kItemAmt));
         if (w) m->accept_all();
         return w;
     };

@@ -374,7 +374,7 @@ app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id
         if (!r) return r;
         if (r.rows_affected != 1) {
             changed = true;
-            return db::Outcome{.ok = false, .kind = db::ErrorKind::Other};  // rolls the delete back
+            return db::roll_back();
         }
         r = db::exec(c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
         if (!r) return r;

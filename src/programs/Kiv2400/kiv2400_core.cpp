@@ -5,6 +5,7 @@
 #include "app/non_big5.h"
 #include "app/paths.h"
 #include "collection/codes.h"
+#include "db/guarded.h"
 #include "postal/check_value.h"
 #include "postal/media_record.h"
 #include "postal/part_files.h"
@@ -452,7 +453,7 @@ Result generate(db::Connection& c, const Request& request, const Ask& ask) {
     const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
         const auto stop = [&stopped](const app::Ending& e) {
             stopped = e;
-            return db::failed(e.text);
+            return db::roll_back();
         };
         const QDate date = request.date;
         if (Stop s = check_single_limit(c, school, date, groups)) return stop(*s);

@@ -276,6 +276,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         res.prefix_box = in.prefix_box;
         res.number_box = in.number_box;
         res.receipts = 0;
+        res.composed.clear();
         return res;
     };
     const bool itemized = in.family == Family::Itemized;
@@ -308,11 +309,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             ++class_count;
             slips::ReceiptRow r = base_row(f, texts, sn.text);
             unplaced = itemized ? itemized_items(rows, begin, end, in, r) : standard_items(rows, begin, end, r);
-            if (!unplaced.isEmpty()) {
-                o.ok = false;
-                o.kind = db::ErrorKind::Other;
-                return o;
-            }
+            if (!unplaced.isEmpty()) return db::roll_back();
             o = writer.write(r);
             if (!o) return o;
             if (sn.is_new) {
@@ -333,7 +330,8 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             begin = end;
         }
         if (!changed.isEmpty()) return db::roll_back();
-        return serial.close(c);
+        return serial.close(
+            c, [&] { return writer.composed(); }, res.composed);
     });
     if (!unplaced.isEmpty()) return ended(app::Ending::refusal(kInsertError + unplaced));
     if (!changed.isEmpty()) return ended(app::Ending::changed_since_listed(changed));
@@ -432,10 +430,8 @@ RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
     res.number_box = composed.number_box;
     res.receipts = composed.receipts;
 
-    // The receipts as the layouts read them.
-    db::Outcome out;
-    const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out);
-    if (!out) return stopped(out);
+    // The receipts as this composition left them.
+    const QList<QVariantMap>& receipts = composed.composed;
     if (receipts.isEmpty()) return stop(kNothingFound);
     const auto school_now = slips::school_row(c);
     if (!school_now) return stopped(school_now.outcome());

@@ -34,7 +34,7 @@ inline const QString kNoSchoolAfterSerial = QStringLiteral("查 無 學 校 資 
 inline const QString kNothingFound = QStringLiteral("查 無 資 料");
 inline const QString kDbError = QStringLiteral("資料庫發生異常");
 inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列印");
-inline const QString kInsertError = QStringLiteral("insert data error : ");
+inline const QString kInsertError = QStringLiteral("收據資料寫入錯誤:");
 
 // Collection dates with written-off payments, newest first.
 inline const QString kDatesSql = collection::kWrittenOffDatesSql;
@@ -117,9 +117,12 @@ struct ComposeInput {
 };
 
 struct [[nodiscard]] ComposeResult {
-    app::Ending ending;              // a failure: "insert data error : " and the reason; silent when composed
+    app::Ending ending;              // a failure: kInsertError and the reason; silent when composed
     QString prefix_box, number_box;  // as the serials left them
     int receipts = 0;
+    // The work table as this composition left it, read back in its transaction:
+    // what the layouts print (empty when not composed).
+    QList<QVariantMap> composed;
     bool ok() const { return !ending.failed; }
 };
 

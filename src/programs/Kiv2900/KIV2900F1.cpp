@@ -327,7 +327,7 @@ void KIV2900F1::select_data1() {
     const QString name = report_for(overprint ? ReportKind::SlipOverprint : ReportKind::Slip, split, use_cvs_);
     const report::forms::SlipSetupContext cx{*print_row, flow.school, Txt_userin_1->text().trimmed(),
                                              Txt_userin_2->text().trimmed(), report::forms::window_notify(this)};
-    print_report(flow.school, [&] { return open_slip(name, cx); });
+    print_report(flow.school, flow.printed, [&] { return open_slip(name, cx); });
 }
 
 void KIV2900F1::select_data() {
@@ -358,21 +358,18 @@ void KIV2900F1::select_data() {
 void KIV2900F1::print_data(const FlowResult& flow) {
     report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text(),
                                     report::forms::window_notify(this)};
-    print_report(flow.school, [&] { return report::forms::open_notice(flow.report, cx); });
+    print_report(flow.school, flow.printed, [&] { return report::forms::open_notice(flow.report, cx); });
 }
 
-void KIV2900F1::print_report(const QVariantMap& school, const std::function<db::Read<report::Report>()>& open) {
-    db::Connection c;
-    const auto read = work_rows(c);
-    const db::Outcome out = read.outcome();
-    const QList<QVariantMap> rows = read.shown_or({});  // print_rows tells a failed read and prints none
+void KIV2900F1::print_report(const QVariantMap& school, const QList<QVariantMap>& rows,
+                             const std::function<db::Read<report::Report>()>& open) {
     report::forms::RowsPrint p;
     p.preview = preview();
     p.parent = this;
     p.school = school;
     p.open = open;
     p.print_error = [](const QString& error) { return QStringLiteral("print error ") + error; };
-    frame::show_ending(report::forms::print_rows(rows, out, p), this);
+    frame::show_ending(report::forms::print_rows(rows, p), this);
 }
 
 }  // namespace kiv::p2900

@@ -244,13 +244,19 @@ FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
             notice.append(std::move(n));
         } while (rows.next());
         if (!rows.outcome()) return rows.outcome();
-        return flush();
+        if (const db::Outcome w = flush(); !w) return w;
+        auto written = writer.written(slips::SlipWriter::Order::BySeat);
+        if (!written) return written.outcome();
+        r.printed = std::move(written).value();
+        return {};
     });
     if (!fee_error.isEmpty()) {
+        r.printed.clear();
         r.message = kDbError + fee_error;
         return r;
     }
     if (!out) {
+        r.printed.clear();
         r.message = writer.refusal().isEmpty() ? kDbError + app::outcome_words(out) : writer.refusal();
         return r;
     }
@@ -632,7 +638,8 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
             ++r.rows;
         }
         if (!changed.isEmpty()) return db::roll_back();
-        return serial.close(c);
+        return serial.close(
+            c, [&] { return writer.written(); }, r.printed);
     });
     if (!changed.isEmpty()) {
         r.rows = 0;
@@ -641,6 +648,7 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     }
     if (!out) {
         r.rows = 0;
+        r.printed.clear();
         r.message = refusal.isEmpty() ? kDbError + app::outcome_words(out) : refusal;
         return r;
     }
@@ -673,14 +681,6 @@ db::Read<std::optional<QVariantMap>> print_school_row(db::Connection& c, bool ov
         kept.insert(QStringLiteral("Girono"), QString());
     }
     return std::optional<QVariantMap>(kept);
-}
-
-db::Read<QList<QVariantMap>> work_rows(db::Connection& c) {
-    if (!c.is_open()) return db::Read<QList<QVariantMap>>::failed(db::open_failure(c));
-    db::Outcome out;
-    QList<QVariantMap> rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, out);
-    if (!out) return db::Read<QList<QVariantMap>>::failed(out);
-    return rows;
 }
 
 }  // namespace kiv::p2900

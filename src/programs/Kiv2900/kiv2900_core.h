@@ -114,6 +114,8 @@ struct SlipFlow {
     QString prefix_box, number_box;  // as the serials left them
     QVariantMap school;
     int rows = 0;
+    // The slips as the run wrote them, read back in its transaction: what is printed.
+    QList<QVariantMap> printed;
 };
 SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in);
 
@@ -132,8 +134,5 @@ SerialStart start_computer_serial(db::Connection& c);
 // pre-printed stock the overprint columns, the school name and the account
 // blanked unless their boxes are ticked. nullopt without a school row.
 db::Read<std::optional<QVariantMap>> print_school_row(db::Connection& c, bool overprint, bool with_school, bool with_account);
-
-// ---- The rows the layouts print, by grade, class and seat.
-db::Read<QList<QVariantMap>> work_rows(db::Connection& c);
 
 }  // namespace kiv::p2900

@@ -514,15 +514,13 @@ void KIV4100F1::select_data5() {
     }
     if (!Check_Text5()) return;
     const ReceiptInput in = cash_input(*selection5, *items_, *Frame9, Chk_zero5->isChecked(), parts == 3);
-    if (!compose_cash_run(in, school_, *Frame9,
-                          {.read_error = kDbError, .no_school = kNoSchoolPrint, .nothing_found = kNothingFound}, this))
-        return;
-    print_data5();
+    const QList<QVariantMap> rows = compose_cash_run(
+        in, school_, *Frame9, {.read_error = kDbError, .no_school = kNoSchoolPrint, .nothing_found = kNothingFound}, this);
+    if (rows.isEmpty()) return;
+    print_data5(rows);
 }
 
-void KIV4100F1::print_data5() {
-    const auto rows = composed_cash_receipts(kDbError, kNothingFound, this);
-    if (rows.isEmpty()) return;
+void KIV4100F1::print_data5(const QList<QVariantMap>& rows) {
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
     const report::forms::OpenedReceipt opened = report::forms::open_cash_receipt(
         receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, report::forms::CashHost::Payments);

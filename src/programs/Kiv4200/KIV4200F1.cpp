@@ -173,14 +173,13 @@ void KIV4200F1::select_data() {
                         .no_school = kNoSchoolPrint,
                         .nothing_found = kNothingFound,
                         .failed_on_file = [this] { print_->skip_store(); }};
-    if (!compose_cash_run(in, school_, *serial, road, this)) return;
-    print_data();
+    const QList<QVariantMap> rows = compose_cash_run(in, school_, *serial, road, this);
+    if (rows.isEmpty()) return;
+    print_data(rows);
 }
 
-void KIV4200F1::print_data() {
+void KIV4200F1::print_data(const QList<QVariantMap>& rows) {
     CursorAside aside;
-    const auto rows = composed_cash_receipts(kDbError, kNothingFound, this);
-    if (rows.isEmpty()) return;
     show_document(layout_of(choice(false)), rows);
 }
 

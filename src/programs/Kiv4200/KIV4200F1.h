@@ -43,7 +43,7 @@ private:
     bool Check_Text();
     Choice choice(bool blank_form) const;
     void select_data();
-    void print_data();
+    void print_data(const QList<QVariantMap>& rows);
     void show_document(const QString& layout, const QList<QVariantMap>& rows);
     void save_Flow_abc();
     void save_text();

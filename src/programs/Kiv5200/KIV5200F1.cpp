@@ -74,7 +74,7 @@ KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent)
           parent, {"KIV5200F1",
                    ui::ProgramFrame{
                        "fra_00", QStringLiteral("程式代號 KIV 5200"), QStringLiteral("各項繳費項目統計"), {120, 60, 11880, 8745}},
-                   ui::FormKeys{.uppercase = true, .enter_tab = true, .arrows_move = true}}) {
+                   ui::FormKeys{.uppercase = true, .enter_tab = true, .arrows_move = true, .lists_keep_arrows = true}}) {
     fra_00 = frame_box();
     const int lx = 360, bx = 1900, tx = 3850;
     int y = 900;
@@ -165,6 +165,8 @@ KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent)
         combo_digits_keypress(c, {true, QLatin1Char('0'), QLatin1Char('9'), 0});
 
     connect(cmb_tranday1, &QComboBox::activated, this, [this](int) { cmb_tranday2->setEditText(cmb_tranday1->currentText()); });
+    for (QComboBox* c : {cmb_tranday1, cmb_tranday2})
+        connect(c, &QComboBox::currentTextChanged, this, [this] { follow_collection_dates(); });
     connect(cmb_type, &QComboBox::activated, this, [this](int) { cmb_type_Click(); });
     cmb_clsid->set_filler([this](QComboBox* c) { insert_cmb_ClsID(c); });
     cmb_clsid2->set_filler([this](QComboBox* c) { insert_cmb_ClsID(c); });
@@ -322,6 +324,18 @@ void KIV5200F1::payday_LostFocus(RocDateBox* box) {
         dialogs::notify(kBadPaydayRange, this);
         box->setFocus();
     }
+}
+
+void KIV5200F1::follow_collection_dates() {
+    // Blank boxes report over every debit date and stay blank; a range shown is the
+    // range of the collection dates as they now stand, however they were chosen, never
+    // that of a collection looked at before.
+    if (busy_ || (med_payday1->blank() && med_payday2->blank())) return;
+    for (const QComboBox* c : {cmb_tranday1, cmb_tranday2}) {
+        const QString t = c->currentText().trimmed();
+        if (!t.isEmpty() && !valid_date(t)) return;  // a date being typed
+    }
+    med_payday1_GotFocus();
 }
 
 void KIV5200F1::get_max_min_payday() {

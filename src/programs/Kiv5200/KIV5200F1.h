@@ -61,6 +61,7 @@ private:
     void tranday_LostFocus(QComboBox* box);
     void payday_LostFocus(ui::RocDateBox* box);
     void med_payday1_GotFocus();
+    void follow_collection_dates();
     bool check_txt();
     void clear_all();
     void run(bool print);

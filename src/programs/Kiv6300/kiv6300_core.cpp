@@ -795,7 +795,12 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
     }
     if (!QFileInfo(templ_path).isFile()) return general_failure(QStringLiteral("找不到 %1").arg(templ_path));
     const office::OldKind kind = office::old_database_kind(back);
-    if (kind == office::OldKind::Unknown) return general_failure(QStringLiteral("%1 不是資料庫檔案").arg(back));
+    if (kind == office::OldKind::Unknown) {
+        // A file that cannot even be read is told by why, not as no database.
+        if (QFile f(back); !f.open(QIODevice::ReadOnly))
+            return general_failure(QStringLiteral("無法開啟資料庫 %1:%2").arg(back, app::failure_words(f.errorString())));
+        return general_failure(QStringLiteral("%1 不是資料庫檔案").arg(back));
+    }
     const office::OldDatabase src(back);
     if (!src.is_open()) return backup_failure(src.error());
 

@@ -759,7 +759,7 @@ void KIV6400F1::Cmd_upgrade_Click() {
     if (dialogs::show({.text = kFinishQuestion, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) !=
         dialogs::Answer::Yes)
         return;
-    const db::Outcome o = set_upgrade(false);
+    const db::Outcome o = clear_upgrade();
     if (!o) frame::show_ending(app::Ending::failure(o), this);
 }
 

@@ -2,6 +2,7 @@
 #include "db/guarded.h"
 
 #include "app/copy_claim.h"
+#include "app/paths.h"
 #include "db/backup_copy.h"
 #include "files/root.h"
 #include "office/archive.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <cstdio>
 
 namespace kiv::p6400 {
 
@@ -103,9 +105,9 @@ db::Check get_upgrade() {
     return !r.isEmpty() && db::number(r.first().first()) != 0;
 }
 
-db::Outcome set_upgrade(bool pending) {
+db::Outcome clear_upgrade() {
     db::Connection c;
-    return db::exec(c, QStringLiteral("update KIV2_School set upgrade = ?"), {pending ? 1 : 0});
+    return db::exec(c, QStringLiteral("update KIV2_School set upgrade = 0"));
 }
 
 namespace {
@@ -116,14 +118,31 @@ QString workbook_part(const QString& workbook) {
     return info.dir().filePath(QStringLiteral(".%1.part").arg(info.fileName()));
 }
 
+// The name the graduates' workbook is written under in its folder before it takes the
+// name the clerk gave: whatever that name, a run killed meanwhile leaves only this one
+// (or its part), which no other program writes.
+QString graduates_work(const QString& workbook) { return QFileInfo(workbook).dir().filePath(QStringLiteral(".kiv6400.xlsx")); }
+
 }  // namespace
 
 db::Outcome remove_run_copies(const QString& workbook) {
     const db::Outcome copies = db::remove_temporary_copies(db::CopyingRun::YearEnd);
     office::remove_unfinished_archives(files::root_path(QStringLiteral("backup")));
     db::Outcome first = copies;
-    QStringList parts = {workbook_part(files::root_path(QStringLiteral("backup/backup.xlsx")))};
-    if (!workbook.isEmpty() && !parts.contains(workbook_part(workbook))) parts << workbook_part(workbook);
+    QStringList parts;
+    const auto add = [&parts](const QString& file) {
+        if (!parts.contains(file)) parts << file;
+    };
+    // The folders a run writes the workbook in: the backup folder, the one shown, and the
+    // exchange folder the copy for a removable medium is made in.
+    QStringList workbooks = {files::root_path(QStringLiteral("backup/backup.xlsx")),
+                             QDir(app::exchange_dir()).filePath(QStringLiteral("backup.xlsx"))};
+    if (!workbook.isEmpty()) workbooks << workbook;
+    for (const QString& w : workbooks) {
+        add(workbook_part(w));
+        add(graduates_work(w));
+        add(workbook_part(graduates_work(w)));
+    }
     for (const QString& part : parts) {
         QFile f(part);
         if (!f.exists() || f.remove() || !first.ok) continue;
@@ -256,7 +275,17 @@ QString write_graduates(const QString& path, const QList<QStringList>& rows) {
     for (int col = 0; col < graduate_headings().size(); ++col) book.set_text(sheet, 0, col, graduate_headings().at(col));
     for (int r = 0; r < rows.size(); ++r)
         for (int col = 0; col < rows.at(r).size(); ++col) book.set_text(sheet, r + 1, col, rows.at(r).at(col));
-    return book.save(path);
+    const QString work = graduates_work(path);
+    if (QFileInfo(work).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) return book.save(path);
+    QString error = book.save(work);
+    if (error.isEmpty() && std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) != 0)
+        error = QStringLiteral("無法寫入檔案 %1").arg(QDir::toNativeSeparators(path));
+    if (!error.isEmpty()) {
+        QFile::remove(work);
+        // The clerk knows the workbook by the name given, not by the one it was written under.
+        error.replace(QDir::toNativeSeparators(work), QDir::toNativeSeparators(path));
+    }
+    return error;
 }
 
 ReclassFile read_reclass_text(const QString& path) {
@@ -378,19 +407,29 @@ db::Outcome add_class(db::Connection& c, const QVariant& grade, const QVariant& 
 
 }  // namespace
 
-db::Outcome update_1(db::Connection& c, const QString& stdid, const Place& to) {
-    QVariantList place;
-    const db::Outcome checked = numbers(to, &place);
-    if (!checked) return checked;
-    return db::in_transaction(c, [&] {
-        db::Outcome o =
-            db::exec(c,
-                     QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo, Grade = ?, "
-                                    "ClsID = ?, SeatNo = ?, IncGrd = 1 where StdID = ?"),
-                     {place.at(0), place.at(1), place.at(2), stdid});
+db::Guarded update_1(db::Connection& c, const QString& stdid, const Place& from, const Place& to) {
+    QVariantList place, was;
+    if (const db::Outcome checked = numbers(to, &place); !checked) return db::Guarded::failed(checked);
+    if (const db::Outcome checked = numbers(from, &was); !checked) return db::Guarded::failed(checked);
+    bool gone = false;
+    const db::Outcome done = db::in_transaction(c, [&] {
+        // Over the place as found: a student moved, deleted or re-classed since is not moved again.
+        const db::Outcome o = db::exec(
+            c,
+            QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo, Grade = ?, "
+                           "ClsID = ?, SeatNo = ?, IncGrd = 1 where StdID = ? and Grade = ? and ClsID = ? and SeatNo = ? "
+                           "and DelMark = 0 and IncGrd = 0"),
+            {place.at(0), place.at(1), place.at(2), stdid, was.at(0), was.at(1), was.at(2)});
         if (!o) return o;
+        if (o.rows_affected < 1) {
+            gone = true;
+            return db::roll_back();
+        }
         return add_class(c, place.at(0), place.at(1));
     });
+    if (gone) return db::Guarded::refused({});
+    if (!done) return db::Guarded::failed(done);
+    return db::Guarded::written(1);
 }
 
 Imported import_records(const QList<Reclass>& records, const std::function<bool(const QString&)>& ask,
@@ -414,15 +453,18 @@ Imported import_records(const QList<Reclass>& records, const std::function<bool(
             if (!ask(not_found_text(r.from.grade, r.from.cls, r.from.seat))) break;
             continue;
         }
-        const db::Outcome o = update_1(c, id, r.to);
-        if (o) {
+        const db::Guarded moved = update_1(c, id, r.from, r.to);
+        if (moved.wrote()) {
             ++result.moved;
-        } else if (o.stops_run()) {
+        } else if (moved.refused()) {
+            // No longer at the old place since it was found: asked about as any line not found.
+            if (!ask(not_found_text(r.from.grade, r.from.cls, r.from.seat))) break;
+        } else if (moved.outcome.stops_run()) {
             // Every later record would meet the same fault: one box, not one a record.
-            result.fault = o;
+            result.fault = moved.outcome;
             break;
         } else {
-            failed(o);
+            failed(moved.outcome);
         }
     }
     return result;

@@ -6,6 +6,7 @@
 #include "app/ending.h"
 #include "db/backup_copy.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/listed_columns.h"
 #include "db/read.h"
 
@@ -74,8 +75,8 @@ std::optional<QSet<int>> enabled_boxes(const QString& text);
 
 // get_upgrade: true when the school row's flag is set.
 db::Check get_upgrade();
-// upgrade / upgrade1.
-db::Outcome set_upgrade(bool pending);
+// The clerk's finish of the class assignment: the flag cleared, so the next year end may run.
+db::Outcome clear_upgrade();
 
 // ---- the year-end run ------------------------------------------------------------
 
@@ -101,8 +102,9 @@ private:
 };
 
 // The copies of the database a run makes, with their journals, an archive not yet renamed and
-// the graduates' workbook half written (beside `workbook`, and in the backup folder): removed
-// when the run ends, however it ended. The first file that stays is named.
+// the graduates' workbook half written (beside `workbook`, in the backup folder and in the
+// exchange folder), whatever name it was to take: removed when the run ends, however it ended.
+// The first file that stays is named.
 db::Outcome remove_run_copies(const QString& workbook = QString());
 // At the start: what a killed run left, unless a live run holds its claim.
 db::Outcome remove_leftovers(const QString& workbook = QString());
@@ -123,7 +125,8 @@ Promotion promote(db::Connection& c, int graduating, const QSet<int>& ticked);
 db::Read<QList<QStringList>> graduates(db::Connection& c, int grade);
 // The fifteen headings of the graduate workbook.
 const QStringList& graduate_headings();
-// Writes the graduate workbook to `path` (owner-only, beside and renamed); "" or the reason.
+// Writes the graduate workbook to `path` (owner-only, under the run's own name beside it and
+// renamed, so that a killed run leaves only that name for the next start); "" or the reason.
 QString write_graduates(const QString& path, const QList<QStringList>& rows);
 
 // ---- re-class records ---------------------------------------------------------------
@@ -152,8 +155,10 @@ ReclassFile read_reclass_workbook(const QString& path);
 db::Read<QString> find_data(db::Connection& c, const Place& from);
 // find_class: KIV11_Class has that class.
 db::Check find_class(db::Connection& c, const QVariant& grade, const QVariant& cls);
-// update_1: moves a student to a new place, adding its class when missing, in one transaction.
-db::Outcome update_1(db::Connection& c, const QString& stdid, const Place& to);
+// update_1: moves the student found at `from` to `to`, adding its class when missing,
+// in one transaction and only while she is still there as found (live, not yet
+// moved): refused, nothing written, when she is not.
+db::Guarded update_1(db::Connection& c, const QString& stdid, const Place& from, const Place& to);
 
 // The record steps over a file's records. `ask` gets the not-found question and
 // says whether to go on; `failed` gets a record's database error, and the import

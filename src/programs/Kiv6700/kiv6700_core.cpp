@@ -203,14 +203,14 @@ Completion complete(db::Connection& c) {
         if (!w) return w;
         if (unnumbered > 0) {
             result.ending = app::Ending::refusal(kUnnumbered);
-            return {false, db::ErrorKind::Other, 0, kUnnumbered};
+            return db::roll_back();
         }
         // A class rebuilt only in part would leave two students on one seat.
         const auto shared = shared_seats(c);
         if (!shared) return shared.outcome();
         if (!shared->isEmpty()) {
             result.ending = app::Ending::refusal(kSharedSeats + QStringLiteral("\r\n") + shared->join(QStringLiteral("\r\n")));
-            return {false, db::ErrorKind::Other, 0, kSharedSeats};
+            return db::roll_back();
         }
         const QList<QVariantList> staged = db::select_rows(
             c,

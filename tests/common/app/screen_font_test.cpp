@@ -1,5 +1,6 @@
 // The screen's Ming face: its bitmaps at the sizes that have them, and bold text
-// at those sizes drawn from a face with a bold of its own, never from emboldened bitmaps.
+// at those sizes drawn from a face with a bold of its own, never from emboldened bitmaps,
+// unsmoothed so that it reads at least as dark as the regular text beside it.
 #include "app/ming_faces.h"
 #include "frame/font_warmup.h"
 #include "frame/screen_style.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
 
 using namespace kiv;
@@ -28,9 +30,10 @@ struct Rendering {
     bool smoothed = true;
 };
 
-Rendering rendering(FcConfig* config, double pixels) {
+Rendering rendering(FcConfig* config, double pixels, const char* family = "AR PL UMing TW", int weight = FC_WEIGHT_REGULAR) {
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("AR PL UMing TW"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -72,6 +75,26 @@ TEST(ScreenFont, RulesLoadAndServeTheBitmapsAtTheirSizesOnly) {
         EXPECT_EQ(screen.smoothed, machine.smoothed) << pixels << " px";
         EXPECT_EQ(screen.bitmaps, machine.bitmaps) << pixels << " px";
         EXPECT_FALSE(app::bitmap_pixel_size(pixels)) << pixels << " px";
+    }
+}
+
+TEST(ScreenFont, RulesDrawTheBoldFaceUnsmoothedAtTheBitmapSizesOnly) {
+    Configs c;
+    ASSERT_TRUE(c.machine && c.screen);
+    ASSERT_TRUE(frame::load_screen_font_rules(c.screen));
+    const char* face = "Noto Serif CJK TC";
+    for (double pixels : {11.0, 12.0, 16.0})
+        EXPECT_FALSE(rendering(c.screen, pixels, face, FC_WEIGHT_BOLD).smoothed) << pixels << " px";
+    struct Case {
+        double pixels;
+        int weight;
+    };
+    // Its regular face and its bold at other sizes are drawn as the machine draws them.
+    for (const Case k :
+         {Case{12, FC_WEIGHT_REGULAR}, Case{16, FC_WEIGHT_REGULAR}, Case{10, FC_WEIGHT_BOLD}, Case{17, FC_WEIGHT_BOLD}}) {
+        const Rendering screen = rendering(c.screen, k.pixels, face, k.weight),
+                        machine = rendering(c.machine, k.pixels, face, k.weight);
+        EXPECT_EQ(screen.smoothed, machine.smoothed) << k.pixels << " px, weight " << k.weight;
     }
 }
 
@@ -166,10 +189,62 @@ TEST(ScreenFont, BoldAtTheBitmapSizesIsDrawnFromABoldFaceNotFromEmboldenedBitmap
         EXPECT_NE(shown, asked);
         EXPECT_EQ(faces_drawing(app::screen_bold_text(font, c.pixels, text).font, text),
                   QStringList{QStringLiteral("Noto Serif CJK TC")});
-        EXPECT_GT(colours(shown), 2) << "drawn from outlines";
     }
     // Regular text at those sizes is the bitmaps' (the rules reach what is drawn).
     EXPECT_EQ(colours(drawn(*screen, font_of(true, QFont::Normal, 12), text)), 2);
+}
+
+// How dark a drawing of black text on white is: its ink (each pixel's darkness,
+// 0 to 1, summed), how many pixels carry any, and where they lie across.
+struct Ink {
+    double total = 0;
+    int pixels = 0;
+    int left = -1, right = -1;
+    double stroke() const { return pixels ? total / pixels : 0; }  // how black its strokes are
+};
+
+Ink ink_of(const QImage& image) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double dark = (255 - qGray(image.pixel(x, y))) / 255.0;
+            if (dark <= 0) continue;
+            ink.total += dark;
+            ++ink.pixels;
+            if (ink.left < 0 || x < ink.left) ink.left = x;
+            ink.right = std::max(ink.right, x);
+        }
+    return ink;
+}
+
+TEST(ScreenFont, BoldAtTheBitmapSizesReadsAtLeastAsDarkAsTheRegularTextBesideIt) {
+    ScreenRules rules;
+    ASSERT_TRUE(rules.loaded());
+    const std::unique_ptr<QStyle> screen(frame::new_screen_style());
+    struct Case {
+        const char* text;
+        bool screen_font;
+        int pixels;
+    };
+    // A grid's current column, the login's captions and dense characters that close up first.
+    const Case cases[] = {
+        {"實收金額", true, 12}, {"密碼", true, 12}, {"繳費群組代號", true, 12}, {"帳號", false, 16}, {"密碼", false, 11},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(testing::Message() << c.text << " at " << c.pixels << " px");
+        const QFont regular = font_of(c.screen_font, QFont::Normal, c.pixels),
+                    bold = font_of(c.screen_font, QFont::Bold, c.pixels);
+        const Ink plain = ink_of(drawn(*screen, regular, text)), marked = ink_of(drawn(*screen, bold, text));
+        EXPECT_GE(marked.stroke(), plain.stroke()) << "the bold's strokes are as black as the regular's";
+        EXPECT_GT(marked.total, plain.total * 1.2) << "the bold carries more ink";
+        // The layout is the regular text's: the same advance, the ink inside it.
+        const app::ScreenText shown = app::screen_bold_text(bold, c.pixels, text);
+        const qreal advance = QFontMetricsF(regular).horizontalAdvance(text);
+        EXPECT_EQ(QFontMetricsF(shown.font).horizontalAdvance(shown.text), advance);
+        EXPECT_GE(marked.left, 0);
+        EXPECT_LT(marked.right, advance);
+    }
 }
 
 TEST(ScreenFont, BoldCaptionsKeepTheirSpacing) {

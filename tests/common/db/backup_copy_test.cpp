@@ -8,12 +8,21 @@
 #include "support/reads.h"
 #include "support/temp_root.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
 
 using namespace kiv;
 
@@ -205,6 +214,117 @@ TEST_F(BackupCopyTest, WhatAClaimFileHoldsNeverBlocksARun) {
         }
 }
 
+namespace {
+
+// Runs `work` and, when it has not ended within two seconds, opens every FIFO among `fifos`
+// for writing so that an open waiting on one returns: whether that was needed.
+bool waited_on_a_fifo(const std::function<void()>& work, const QStringList& fifos) {
+    std::atomic<bool> done{false};
+    bool hung = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done) return;
+        hung = true;
+        for (const QString& f : fifos) {
+            const int fd = ::open(QFile::encodeName(f).constData(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    });
+    work();
+    done = true;
+    watchdog.join();
+    return hung;
+}
+
+}  // namespace
+
+// Whatever kind of file stands in the claim file's place, a claim never waits on it, never
+// follows it out of the root, and never refuses for good: what is only a name goes, and a
+// directory that holds something is named so that the office can remove it.
+TEST_F(BackupCopyTest, NoKindOfFileInTheClaimsPlaceBlocksHangsOrLeadsOutside) {
+    QDir().mkpath(root.file("backup"));
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString foreign = outside.filePath("office.txt");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone else's file");
+    }
+    const auto place = [&](const QString& path, const char* kind) {
+        const QByteArray name = QFile::encodeName(path);
+        const std::string k = kind;
+        if (k == "regular") return QFile(path).open(QIODevice::WriteOnly);
+        if (k == "empty directory") return QDir().mkdir(path);
+        if (k == "directory holding a file") return QDir().mkdir(path) && QFile(path + "/kept.txt").open(QIODevice::WriteOnly);
+        if (k == "dangling link")
+            return ::symlink(QFile::encodeName(outside.filePath("made.lck")).constData(), name.constData()) == 0;
+        if (k == "link to a file outside") return ::symlink(QFile::encodeName(foreign).constData(), name.constData()) == 0;
+        if (k == "link to a folder outside")
+            return ::symlink(QFile::encodeName(outside.path()).constData(), name.constData()) == 0;
+        if (k == "FIFO") return ::mkfifo(name.constData(), S_IRUSR | S_IWUSR) == 0;
+        return false;
+    };
+    const struct {
+        const char* kind;
+        bool taken;
+    } cases[] = {
+        {"regular", true},       {"empty directory", true},        {"directory holding a file", false},
+        {"dangling link", true}, {"link to a file outside", true}, {"link to a folder outside", true},
+        {"FIFO", true},
+    };
+    for (const auto& c : cases)
+        for (const db::CopyingRun run : kRuns) {
+            const std::string road = std::string(name_of(run)) + ", " + c.kind;
+            QStringList claims;
+            for (const db::CopyingRun any : kRuns) {
+                claims << db::claim_path(any);
+                ASSERT_TRUE(place(claims.back(), c.kind)) << road;
+            }
+            bool held = false;
+            db::Outcome fault;
+            bool refused_as_running = false;
+            const bool hung = waited_on_a_fifo(
+                [&] {
+                    const db::CopyClaim claim(run);
+                    held = bool(claim);
+                    fault = claim.fault();
+                    refused_as_running = claim.running().has_value();
+                    EXPECT_TRUE(db::remove_leftover_copies(run).ok) << road;
+                },
+                claims);
+            EXPECT_FALSE(hung) << road;
+            EXPECT_EQ(held, c.taken) << road << ": " << fault.description.toStdString();
+            EXPECT_FALSE(refused_as_running) << road;
+            const QString mine = db::claim_path(run);
+            if (!c.taken) {
+                EXPECT_EQ(fault.number, EISDIR) << road;
+                EXPECT_EQ(fault.description.toStdString(),
+                          QStringLiteral("無法建立 %1:%2")
+                              .arg(QDir::toNativeSeparators(mine), QString::fromLocal8Bit(std::strerror(EISDIR)))
+                              .toStdString())
+                    << road;
+                EXPECT_TRUE(QFile::exists(mine + "/kept.txt")) << road;
+                // Once the office has emptied it, the claim is taken.
+                ASSERT_TRUE(QFile::remove(mine + "/kept.txt"));
+                EXPECT_TRUE(db::CopyClaim(run)) << road;
+            } else {
+                struct stat entry {};
+                EXPECT_NE(::lstat(QFile::encodeName(mine).constData(), &entry), 0) << road << ": a released claim takes its file";
+            }
+            EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"office.txt"})
+                << road;
+            QFile f(foreign);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "someone else's file") << road;
+            for (const QString& claim : claims) {
+                QFile::remove(claim + "/kept.txt");
+                if (::rmdir(QFile::encodeName(claim).constData()) != 0) ::unlink(QFile::encodeName(claim).constData());
+            }
+        }
+}
+
 // A claim that cannot be made is no run under way: it names the folder, and nothing is taken.
 TEST_F(BackupCopyTest, AClaimThatCannotBeMadeNamesItsFolder) {
     QDir(root.file("backup")).removeRecursively();
@@ -233,4 +353,57 @@ TEST_F(BackupCopyTest, ACopyThatCannotBeRemovedIsNamed) {
         << o.description.toStdString();
     EXPECT_FALSE(QFile::exists(root.file("backup/back.mdb")));
     EXPECT_FALSE(QFile::exists(root.file("backup/back.mdb.part")));
+}
+
+namespace {
+
+// A folder of the root on a read-only disk while the object lives: a read-only bind of the
+// folder over itself, where the system refuses every change with EROFS (a mode would not stop
+// root). Not held where the process may not mount.
+class ReadOnlyDisk {
+public:
+    explicit ReadOnlyDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
+        if (::mount(folder_.constData(), folder_.constData(), nullptr, MS_BIND, nullptr) != 0) return;
+        mounted_ = true;
+        held_ = ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyDisk() {
+        if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    ReadOnlyDisk(const ReadOnlyDisk&) = delete;
+    ReadOnlyDisk& operator=(const ReadOnlyDisk&) = delete;
+    bool held() const { return held_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+    bool held_ = false;
+};
+
+}  // namespace
+
+// On a read-only mdb/ no start reports a copy that is not there; one that is there and stays
+// is still named.
+TEST_F(BackupCopyTest, AReadOnlyDiskLeavesNoCopyToReportButTheOnesThatAreThere) {
+    QDir().mkpath(root.file("backup"));
+    for (const db::CopyingRun run : kRuns) {
+        SCOPED_TRACE(name_of(run));
+        {
+            const ReadOnlyDisk disk(root.file("mdb"));
+            if (!disk.held()) GTEST_SKIP() << "no read-only bind here";
+            const db::Outcome o = db::remove_leftover_copies(run);
+            EXPECT_TRUE(o.ok) << o.description.toStdString();
+        }
+        const QString copy = db::temporary_copies(run).filter("/mdb/").first();
+        ASSERT_TRUE(QFile(copy).open(QIODevice::WriteOnly));
+        {
+            const ReadOnlyDisk disk(root.file("mdb"));
+            const db::Outcome o = db::remove_leftover_copies(run);
+            EXPECT_FALSE(o.ok);
+            EXPECT_EQ(o.number, EROFS);
+            EXPECT_TRUE(o.description.startsWith(QStringLiteral("無法刪除 %1:").arg(QDir::toNativeSeparators(copy))))
+                << o.description.toStdString();
+        }
+        EXPECT_TRUE(QFile::remove(copy));
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -152,6 +153,103 @@ TEST_F(GridTab, ANoteBoxGivesTabToTheNextControlAndTakesNoTabCharacter) {
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), list_);
     EXPECT_EQ(note_->toPlainText(), QStringLiteral("備註"));
+}
+
+// A grid whose current cell stands off its first columns (a code and a name shown
+// beside the amounts typed): Tab and Shift+Tab walk the cells it stands on, over
+// the rows' starts too, and leave it from the first and the last of them.
+TEST(StandingGrid, TabAndShiftTabWalkTheCellsItStandsOnAndLeaveFromItsEnds) {
+    ui::install_tab_keys();
+    test::Scripted script;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* grid = new CodeGrid(&window);
+    GridColumn code{"Code", "代號"}, name{"Name", "名稱"};
+    code.editable = name.editable = false;
+    grid->set_setup({.columns = {code, name, GridColumn{"Sub", "減免"}, GridColumn{"Add", "增加"}}});
+    grid->grid()->load({{1, QStringLiteral("學費"), 0, 0}, {2, QStringLiteral("雜費"), 0, 0}});
+    ui::stand_from_column(grid, 2);
+    auto* after = new QPushButton(QStringLiteral("確認 S"), &window);
+    after->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(grid), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+
+    const struct Case {
+        const char* name;
+        int row, column;
+        bool forward;
+        bool typed;      // a digit typed into the cell first, left open
+        QWidget* focus;  // where the focus ends: the grid itself while it walks
+        int to_row, to_column;
+    } cases[] = {
+        // clang-format off
+        {"first cell backward", 0, 2, false, false, before, 0, 2},
+        {"last cell forward", 1, 3, true, false, after, 1, 3},
+        {"a row's start backward", 1, 2, false, false, grid, 0, 3},
+        {"an open row's start backward", 1, 2, false, true, grid, 0, 3},
+        {"a row's end forward", 0, 3, true, false, grid, 1, 2},
+        {"inside a row backward", 1, 3, false, false, grid, 1, 2},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->grid()->set_value(c.row, c.column, 0);
+        test::focus(grid);
+        grid->set_current(c.row, c.column);
+        QApplication::processEvents();
+        if (c.typed) test::type_char(grid, QLatin1Char('7'));
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), c.forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        c.forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QApplication::processEvents();
+        grid->commit_edit();
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+        EXPECT_EQ(grid->current_row(), c.to_row);
+        EXPECT_EQ(grid->current_column(), c.to_column);
+        // The open cell is kept on the way.
+        EXPECT_EQ(grid->grid()->text(c.row, c.column), c.typed ? "7" : "0");
+    }
+    // A cell chosen before the first it stands on (Home, a click) is its row's first.
+    test::focus(grid);
+    grid->set_current(1, 3);
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->current_row(), 1);
+    EXPECT_EQ(grid->current_column(), 2);
+}
+
+// Shift+Tab is Tab's way back, also past a list whose edit line was made after the
+// window's other fields (a list made editable late): Tab passes that line over.
+TEST(TabRing, ShiftTabWalksTheTabRingReversed) {
+    ui::install_tab_keys();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    auto* list = new QComboBox(&window);
+    auto* last = new QPushButton(QStringLiteral("離開 E"), &window);
+    last->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(list), static_cast<QWidget*>(last)})
+        layout->addWidget(w);
+    list->setEditable(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    const auto walk = [&](bool forward) {
+        test::focus(first);
+        QList<QWidget*> met;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QApplication::processEvents();
+            met << QApplication::focusWidget();
+        }
+        return met;
+    };
+    EXPECT_EQ(walk(true), (QList<QWidget*>{list, last, first}));
+    EXPECT_EQ(walk(false), (QList<QWidget*>{last, list, first}));
 }
 
 }  // namespace

@@ -341,6 +341,8 @@ TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
                 }
                 if (column == 4 && text.startsWith(QLatin1Char('?')))
                     return dialogs::ask_yes_no(QStringLiteral("丁 欄 可 疑 , 是 否 保 留"));
+                if (column == 4 && text.startsWith(QLatin1Char('!')))
+                    return dialogs::ask_yes_no(QStringLiteral("丁 欄 存 疑 , 是 否 保 留"), std::nullopt, nullptr, 1);
                 return true;
             };
         return g;
@@ -391,16 +393,18 @@ TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
          0,
          "b\t1a2\tc",
          {"b,h,12,c,d"},
-         "貼上的資料有 1 欄未能放入:\n第 1 行第 2 欄「1a2」:此欄只收「12」"},
-        // What the checks say comes in the paste's one box; a question is answered No there.
-        {"the window's checks refuse two cells and remark on a third",
+         "貼上的資料有 1 欄只放入一部分:\n第 1 行第 2 欄「1a2」:已放入「12」"},
+        // What the checks say comes in the paste's one box; a question takes the answer
+        // Enter gives, Yes or No, and is listed with it.
+        {"the window's checks refuse two cells and remark on two",
          false,
-         1,
+         2,
          0,
-         "注\t1\t壞\t?x",
-         {"注,h,1,c,d"},
-         "貼上的資料有 2 欄未能放入:\n第 1 行第 3 欄「壞」:丙 欄 錯 誤\n第 1 行第 4 欄「?x」:丁 欄 可 疑 , 是 否 保 留:否\n"
-         "已放入的資料有 1 欄另有說明:\n第 1 行第 1 欄「注」:甲 欄 已 有 同 名",
+         "注\t1\t壞\t?x\n\t\t\t!y",
+         {"注,h,1,c,?x", "a,h,0,c,d"},
+         "貼上的資料有 2 欄未能放入:\n第 1 行第 3 欄「壞」:丙 欄 錯 誤\n第 2 行第 4 欄「!y」:丁 欄 存 疑 , 是 否 保 留:否\n"
+         "已放入的資料有 2 欄另有說明:\n第 1 行第 1 欄「注」:甲 欄 已 有 同 名\n第 1 行第 4 欄「?x」:丁 欄 可 疑 , 是 否 保 "
+         "留:是",
          true},
     };
     for (const auto& k : cases) {
@@ -430,8 +434,8 @@ TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
     QApplication::processEvents();
     EXPECT_EQ((QStringList{d.text(0), d.text(1), d.text(2)}), (QStringList{"100", "250", "12"}));
     EXPECT_EQ(dialogs::script::texts(),
-              QStringList{"貼上的資料有 3 欄未能放入:\n第 1 行第 2 欄「1,2」:此欄只收「12」\n第 1 行第 3 欄「9」:超過最後一欄"
-                          "\n第 2 行第 1 欄「1」:超過最後一列"});
+              QStringList{"貼上的資料有 2 欄未能放入:\n第 1 行第 3 欄「9」:超過最後一欄\n第 2 行第 1 欄「1」:超過最後一列\n"
+                          "貼上的資料有 1 欄只放入一部分:\n第 1 行第 2 欄「1,2」:已放入「12」"});
 }
 
 // A huge paste (a whole file pasted by mistake) answers at once, and its box

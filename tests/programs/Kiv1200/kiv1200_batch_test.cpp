@@ -381,7 +381,9 @@ TEST_F(Kiv1200Batch, CellRules) {
     const QList<Case> cases = {
         {"sex 1", bStdSex, "1", "男", {}},
         {"sex 2", bStdSex, "2", "女", {}},
-        {"sex 12", bStdSex, "12", "", {}},
+        // A value that is no sex is refused as typed, not emptied without a word.
+        {"sex 3", bStdSex, "3", "", {"性 別 輸 入 錯 誤"}},
+        {"sex 12", bStdSex, "12", "", {"性 別 輸 入 錯 誤"}},
         {"short identity kept", bAcctID, "A12", "A12", {"身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"}},
         {"short identity not kept", bAcctID, "A12", "", {"身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"}, Answer::No},
         {"six-digit post office", bOffNo, "123456", "", {"局 號 錯 誤"}},
@@ -498,6 +500,29 @@ TEST_F(Kiv1200Batch, APastesRefusedCellsAreToldInOneBox) {
     EXPECT_EQ(model()->text(2, bAcctNo), "");
 }
 
+// The same paste's box tells a question with the answer Enter gives the clerk (the
+// number kept, as typed), a value that is no sex refused, and a cell cut to its
+// length apart from the fields left out, with what the cell now holds.
+TEST_F(Kiv1200Batch, APasteTellsItsQuestionsAnswerARefusedSexAndACutCell) {
+    load();
+    append_first();
+    ASSERT_EQ(grid()->current_column(), bStdName);
+    dialogs::script::clear_shown();
+    QGuiApplication::clipboard()->setText(QStringLiteral("丙\t3\tS11300012345\t丙父\tA12\t") + kOffNo + QStringLiteral("\t") +
+                                          kAcctNo);
+    QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{QStringLiteral("貼上的資料有 1 欄未能放入:\n第 1 行第 2 欄「3」:性 別 輸 入 錯 誤\n"
+                                         "貼上的資料有 1 欄只放入一部分:\n第 1 行第 3 欄「S11300012345」:已放入「S113000123」\n"
+                                         "已放入的資料有 1 欄另有說明:\n"
+                                         "第 1 行第 5 欄「A12」:身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留:是")});
+    EXPECT_EQ(model()->text(2, bStdSex), "");
+    EXPECT_EQ(model()->text(2, bStdNo), "S113000123");
+    EXPECT_EQ(model()->text(2, bAcctID), "A12");
+    EXPECT_EQ(model()->text(2, bAcctNo), kAcctNo);
+}
+
 TEST_F(Kiv1200Batch, AnEmptyClassBeginsAtTheNewRecordLine) {
     open();
     w_->SST_Single->setCurrentIndex(1);
@@ -515,6 +540,40 @@ TEST_F(Kiv1200Batch, AnEmptyClassBeginsAtTheNewRecordLine) {
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
     EXPECT_EQ(rows("select StdName, Grade, ClsID, SeatNo, Giro from KIV7_Student where ClsID = 7"),
               (QList<QVariantList>{{"甲", 3, 7, 1, 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Shift+Tab walks the tab's ring back the way Tab walks it: from the tab bar to
+// 離開 E and on to the header, never straight to the class list. The grid is
+// crossed as a clerk does, by Ctrl+End then Tab and Ctrl+Home then Shift+Tab.
+TEST_F(Kiv1200Batch, ShiftTabWalksTheTabsRingBackTheWayTabWalksIt) {
+    load();
+    w_->show();
+    QApplication::setActiveWindow(w_.get());
+    QWidget* bar = w_->SST_Single->tabBar();
+    const auto ring = [&](bool forward) {
+        bar->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QStringList met;
+        for (int i = 0; i < 20; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (f == grid()) QTest::keyClick(f, forward ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() == bar) break;
+            met << QApplication::focusWidget()->objectName();
+        }
+        return met;
+    };
+    const QStringList forward = ring(true);
+    EXPECT_EQ(forward, (QStringList{"CBO_Grade2", "Txt_Grade_name2", "CBO_ClsID2", "Txt_Clsid_name2", "Cmd_search",
+                                    "DGrd_Student", "Cmd_confirm2", "Cmd_delete2", "Cmd_exit2"}));
+    QStringList reversed(forward.rbegin(), forward.rend());
+    EXPECT_EQ(ring(false), reversed);
 }
 
 }  // namespace

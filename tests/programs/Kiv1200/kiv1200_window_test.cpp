@@ -341,6 +341,13 @@ TEST_F(Kiv1200, ASingleCorrectionWritesOnlyItsChangesOverWhatWasLoaded) {
          {"修 改 成 功"},
          {{3, 2, 15, "王小明", "新地址"}},
          {{1}}},
+        // Last: the code stays deleted for the roads after it.
+        {"the identity the clerk ticks, its code deleted",
+         [](p1200::SingleTab* t) { t->Lst_status->item(0)->setCheckState(Qt::Checked); },
+         {"delete from KIV3_Status where StsID = 1"},
+         {refused},
+         {{3, 2, 15, "王小明", ""}},
+         {{2}}},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
@@ -559,7 +566,8 @@ TEST_F(Kiv1200, GridCellsFollowTheirRules) {
     const QList<Case> cases = {
         {"sex 1", 0, kStdSex, "1", "男", {}},
         {"sex 2", 0, kStdSex, "2", "女", {}},
-        {"sex 3", 0, kStdSex, "3", "", {}},
+        // Refused as a wrong post-office number is: the sex read stays.
+        {"sex 3", 0, kStdSex, "3", "男", {"性 別 輸 入 錯 誤"}},
         {"kindergarten grade", 0, kStrGrade, "幼中", "幼中", {}, 14},
         {"grade with a leading zero", 0, kStrGrade, "03", "3", {}, 3},
         {"grade 16", 0, kStrGrade, "16", "", {"年級輸入錯誤"}, 3},
@@ -847,6 +855,45 @@ TEST_F(Kiv1200, AFaultOfTheFileStopsASaveOfSeveralRowsWhole) {
         }
     }
     EXPECT_EQ(rows("select count(*) from KIV7_Student where DelMark = 0")[0][0].toInt(), 0);
+}
+
+// A query reads: on a file that cannot be written it lists all the same. Derived columns a
+// student already holds write nothing; ones still to store are shown, and only their store's
+// fault is told after the listing, nothing written.
+TEST_F(Kiv1200, AQueryListsOnAFileThatCannotBeWritten) {
+    const struct {
+        test::Fault fault;
+        QString told;
+    } faults[] = {
+        {test::Fault::ReadOnly, "錯誤:資料庫檔案唯讀,無法寫入(8)"},
+        {test::Fault::Held, "錯誤:資料庫正由其他程式使用中,請稍後再試(5)"},
+    };
+    for (const auto& f : faults)
+        for (const bool stored : {true, false}) {
+            SCOPED_TRACE(std::string(test::fault_name(f.fault)) + (stored ? ", derived columns stored" : ", still to store"));
+            sql("delete from KIV7_Student");
+            test::seed_student({.id = "30001", .grade = 3, .cls = 1, .seat = 1, .giro = true});
+            test::seed_student({.id = "30002", .grade = 3, .cls = 1, .seat = 2});
+            sql(stored ? "update KIV7_Student set Check_Giro = case Giro when 0 then '' else 'V' end, Str_Grade = '3'"
+                       : "update KIV7_Student set Check_Giro = null, Str_Grade = null");
+            start();
+            const QByteArray before = test::database_bytes();
+            QStringList shown;
+            {
+                test::FileFault fault(f.fault, 0);
+                shown = query_all();
+            }
+            EXPECT_EQ(shown, stored ? QStringList{} : QStringList{f.told});
+            ASSERT_EQ(grid()->grid()->data_rows(), 2);
+            EXPECT_EQ(grid()->grid()->text(0, kCheckGiro), "V");
+            EXPECT_EQ(grid()->grid()->text(1, kCheckGiro), "");
+            EXPECT_EQ(grid()->grid()->text(1, kStrGrade), "3");
+            EXPECT_EQ(test::database_bytes(), before);
+            // Free again, the next query stores what was still to store.
+            EXPECT_EQ(query_all(), QStringList{});
+            EXPECT_EQ(rows("select Check_Giro, Str_Grade from KIV7_Student order by StdID"),
+                      (QList<QVariantList>{{"V", "3"}, {"", "3"}}));
+        }
 }
 
 }  // namespace

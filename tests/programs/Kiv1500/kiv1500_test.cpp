@@ -589,3 +589,40 @@ TEST_F(Kiv1500, SpaceInTheAdjustmentsChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The adjustments grid stands on the amounts and marks only: Shift+Tab from the
+// last cell walks every one of them back, over the rows' starts, then leaves the
+// grid, as Ctrl+Home then Shift+Tab does.
+TEST_F(Kiv1500, ShiftTabWalksTheAdjustmentsBackAndLeavesFromTheFirst) {
+    seed_adjustments();
+    auto* w = open();
+    w->show();
+    QApplication::setActiveWindow(w);
+    choose("低收入戶");
+    test::click(w, "Cmd_insert_all");
+    CodeGrid* r = w->Dgrd_Stsitem;
+    ASSERT_EQ(r->grid()->data_rows(), 3);
+    r->setFocus();
+    r->set_current(2, kTwoThirds);
+    QList<std::pair<int, int>> walked;
+    for (int i = 0; i < 20 && QApplication::focusWidget() == r; ++i) {
+        walked << std::pair{r->current_row(), r->current_column()};
+        test::grid_key(r, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    QList<std::pair<int, int>> cells;
+    for (int row = 2; row >= 0; --row)
+        for (int c = kTwoThirds; c >= kSubamt; --c) cells << std::pair{row, c};
+    EXPECT_EQ(walked, cells);
+    EXPECT_NE(QApplication::focusWidget(), r);
+
+    r->setFocus();
+    r->set_current(1, kAddamt);
+    test::grid_key(r, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(r->current_column(), kSubamt);
+    test::grid_key(r, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), r);
+}
+
+}  // namespace

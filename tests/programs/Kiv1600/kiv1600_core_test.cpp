@@ -1,5 +1,6 @@
 #include "kiv1600_core.h"
 
+#include "support/file_faults.h"
 #include "support/held_file.h"
 #include "support/reads.h"
 #include "support/seed.h"
@@ -204,6 +205,13 @@ TEST_F(Kiv1600CoreDb, GradeAmountsWriteOnlyWhatChangedOverWhatWasLoaded) {
          db::Guarded::End::Unchanged,
          {},
          {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900", "4/2/1:5"}},
+        // Last: the item stays deleted. No amount names an item gone.
+        {"a new amount of an item deleted meanwhile refuses",
+         {"delete from KIV4_Item where ItemID = 2"},
+         {{3, 1, "40"}},
+         db::Guarded::End::Refused,
+         {"3 年級 項目2"},
+         {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -286,6 +294,13 @@ TEST_F(Kiv1600CoreDb, AClassSaveWritesTheClassesItsQueryListed) {
          db::Guarded::End::Written,
          {},
          {"2/1/1:60", "2/1/2:0", "2/2/1:60", "2/2/2:0"}},
+        // Last: the item stays deleted.
+        {"an item deleted meanwhile refuses its new amounts",
+         {},
+         {"delete from KIV4_Item where ItemID = 1"},
+         db::Guarded::End::Refused,
+         {"2 年 1 班 項目1", "2 年 2 班 項目1"},
+         {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -312,6 +327,33 @@ TEST_F(Kiv1600CoreDb, AWriteRefusedByAnotherProgramSaysWhy) {
     const db::Outcome o = clear_amounts(c, 1, 2);
     EXPECT_FALSE(o.ok);
     EXPECT_FALSE(o.description.isEmpty());
+}
+
+// Listing the grade grid reads only: a file that cannot be written gives the same grid, and
+// stays as it was.
+TEST_F(Kiv1600CoreDb, TheGradeGridListsOnAFileThatCannotBeWritten) {
+    test::seed_row(QStringLiteral("KIV13_ClsGrpItem"),
+                   {{"Grade", 2}, {"ClsID", 0}, {"GrpID", 1}, {"ItemID", 2}, {"ItemAmt", 300}});
+    test::seed_row(QStringLiteral("KIV13_ClsGrpItem"), {{"Grade", 5}, {"ClsID", 0}, {"GrpID", 1}, {"ItemID", 3}, {"ItemAmt", 9}});
+    db::Connection free_file;
+    const db::Read<GradeGrid> expected = load_grade_grid(free_file, 1);
+    ASSERT_TRUE(expected.ok());
+    for (const test::Fault f : {test::Fault::ReadOnly, test::Fault::DiskFull, test::Fault::Held}) {
+        SCOPED_TRACE(test::fault_name(f));
+        const QByteArray before = test::database_bytes();
+        db::Read<GradeGrid> read = db::Read<GradeGrid>::failed(db::failed(QStringLiteral("not read")));
+        {
+            test::FileFault fault(f, 0);
+            db::Connection c;
+            read = load_grade_grid(c, 1);
+        }
+        ASSERT_TRUE(read.ok()) << read.outcome().description.toStdString();
+        EXPECT_EQ(read->items, expected->items);
+        EXPECT_EQ(read->rows, expected->rows);
+        EXPECT_EQ(read->stored.size(), 2);
+        EXPECT_EQ(read->stored.size(), expected->stored.size());
+        EXPECT_EQ(test::database_bytes(), before);
+    }
 }
 
 // A group whose lists or amounts cannot be read gives no lists and no grid to save over.

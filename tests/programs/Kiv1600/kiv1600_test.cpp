@@ -340,7 +340,7 @@ TEST_F(Kiv1600Test, GradeAmountsLoadEditAndSave) {
     EXPECT_EQ(cell("Dgrd_item_group", 0, 1), "300");
     EXPECT_EQ(cell("Dgrd_item_group", 0, 2), "0");
     EXPECT_EQ(cell("Dgrd_item_group", 1, 1), "800");
-    EXPECT_EQ(rows("select count(*) from Kiv_item_group"), QStringList{"15"});
+    EXPECT_EQ(rows("select count(*) from Kiv_item_group"), QStringList{"0"}) << "the listing writes nothing";
 
     type_cell("Dgrd_item_group", 1, 1, "0");        // grade 2: nothing positive left
     type_negative("Dgrd_item_group", 12, 1, "20");  // 幼小: a negative alone stores nothing
@@ -952,3 +952,39 @@ TEST_F(Kiv1600Test, OpeningWhileTheFileIsHeldTellsTheListsOnceInChinese) {
     EXPECT_FALSE(shown.first().contains(QStringLiteral("locked")));
     EXPECT_EQ(w<QComboBox>("CBO_GrpID4")->count(), 0);
 }
+
+namespace {
+
+// The amount grid stands on its amounts only: Shift+Tab walks them up, a typed
+// amount kept on the way, and leaves the grid from the first, as Ctrl+Home then
+// Shift+Tab does.
+TEST_F(ClassAmounts, ShiftTabWalksTheAmountsUpAndLeavesFromTheFirst) {
+    seed();
+    open();
+    query("2", "2", "3", QStringLiteral("學費"));
+    auto* grid = w<QTableWidget>("DGRD_ClsGrpItm2");
+    ASSERT_EQ(grid->rowCount(), 3);
+    const auto back = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+    };
+    type_cell("DGRD_ClsGrpItm2", 2, 2, "450");
+    back();
+    EXPECT_EQ(cell("DGRD_ClsGrpItm2", 2, 2), "450");
+    for (int row : {1, 0}) {
+        EXPECT_EQ(grid->currentRow(), row);
+        EXPECT_EQ(grid->currentColumn(), 2);
+        EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()));
+        if (row > 0) back();
+    }
+    back();
+    EXPECT_FALSE(grid->isAncestorOf(QApplication::focusWidget()));
+    test::focus(grid);
+    grid->setCurrentCell(2, 2);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentColumn(), 2);
+    back();
+    EXPECT_FALSE(grid->isAncestorOf(QApplication::focusWidget()));
+}
+
+}  // namespace

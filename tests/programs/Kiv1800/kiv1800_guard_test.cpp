@@ -1,6 +1,6 @@
-// A page's save over a listing: links written by someone else in between refuse
-// the whole save and name the students; what is off the page, or the same link in
-// another case, lets it through.
+// A page's save over a listing: links written by someone else in between, or a
+// student or code deleted that a new link names, refuse the whole save and name
+// the students; what is off the page, or the same link in another case, lets it through.
 #include "kiv1800_core.h"
 
 #include "db/database.h"
@@ -39,6 +39,10 @@ TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
          {"30002", "30003"}},
         {"an identity off the page", "delete from KIV14_StuStas where StsID = 3", {}},
         {"the same link in another case", "update KIV14_StuStas set StdID = 'A0004' where StdID = 'a0004'", {}},
+        // What a ticked link names is gone: its students are named, no link names a row gone.
+        {"a ticked code deleted", "delete from KIV3_Status where StsID = 2", {"30001", "a0004"}},
+        {"a ticked student deleted", "update KIV7_Student set DelMark = 1 where StdID = '30003'", {"30003"}},
+        {"a ticked student removed", "delete from KIV7_Student where StdID = '30003'", {"30003"}},
     };
     const QList<qint64> page{1, 2};
     for (const Case& c : cases) {

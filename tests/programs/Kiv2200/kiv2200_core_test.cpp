@@ -259,11 +259,12 @@ TEST_F(CoreTest, DeletionIsAllOrNothing) {
     test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
     const QStringList before = collection_rows(kDay, 1);
     sql(QStringLiteral("CREATE TRIGGER third BEFORE DELETE ON KIV10_Agency BEGIN SELECT RAISE(ABORT, 'forced'); END"));
-    const db::Outcome failed = delete_collection(kDay, 1);
-    EXPECT_FALSE(failed.ok);
+    const GuardResult failed = delete_collection(kDay, 1);
+    EXPECT_EQ(failed.verdict, Verdict::Failed);
+    EXPECT_TRUE(failed.outcome.description.contains(QStringLiteral("forced")));
     EXPECT_EQ(collection_rows(kDay, 1), before);
     sql(QStringLiteral("DROP TRIGGER third"));
-    EXPECT_TRUE(delete_collection(kDay, 1).ok);
+    EXPECT_EQ(delete_collection(kDay, 1).verdict, Verdict::Go);
     EXPECT_TRUE(collection_rows(kDay, 1).isEmpty());
     EXPECT_EQ(collection_rows(kDay, 2).size(), 3);  // the other group of the day stays
 }
@@ -444,8 +445,8 @@ TEST_F(RedateTest, AFaultOfTheFileEndsEveryRoadWholeAndIsTold) {
         {"recollect", [] { return recollect(kDay, kLater, 2).ending; }, true},
         {"delete",
          [] {
-             const db::Outcome o = delete_collection(kDay, 2);
-             return o ? app::Ending::done(QString()) : app::Ending::failure(o);
+             const GuardResult g = delete_collection(kDay, 2);
+             return g.verdict == Verdict::Go ? app::Ending::done(QString()) : app::Ending::failure(g.outcome);
          },
          false},
     };

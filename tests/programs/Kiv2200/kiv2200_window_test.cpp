@@ -317,6 +317,55 @@ TEST_F(Kiv2200Test, DeleteRefusesLockedAndWrittenOffCollectionsAndRollsBackAFail
     EXPECT_TRUE(w<QPushButton>("Cmd_confirm2")->isEnabled());
 }
 
+// Another program writes the collection off, or locks a payment of it, after the
+// delete tab's check found it open and before the deletion: the deletion reads the
+// guard again in its own transaction and refuses with the guard's text, nothing deleted.
+TEST_F(Kiv2200Test, AWriteOffOrLockCommittedAfterTheCheckRefusesTheDeletion) {
+    struct Case {
+        const char* name;
+        QString meanwhile;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"written off", QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE GrpID = 1"),
+         QStringLiteral("此 <收 款 日 期> 及 <繳 費 群 組>\r\r之 整 批 資 料 已 存 在，\r\r且 有 部 份 學 生 已 經 銷 帳 "
+                        "\r\r不 能 刪 除 資 料")},
+        {"a slip locked", QStringLiteral("UPDATE KIV8_Payment SET lock_data = '1' WHERE GrpID = 1 AND StdID = '00002'"),
+         QStringLiteral("資 料 已 上 鎖 , 解 鎖 請 至 6800 資 料 解 鎖 作 業 ")},
+    };
+    test::seed_collection({.day = kToday,
+                           .group = 1,
+                           .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}},
+                                        {.id = QStringLiteral("00002"), .items = {{1, 100}}}}});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 0"));
+        sql(QStringLiteral("UPDATE KIV8_Payment SET lock_data = '0'"));
+        open();
+        show_tab(1);
+        pick("CBO_TranDay", QStringLiteral("115/09/01"));
+        pick("CBO_GrpID2", QStringLiteral("註冊費"));
+        // The other program commits on its own connection once the check is done,
+        // as the deletion starts (its caption painted).
+        auto* label = w<QLabel>("Label6");
+        bool written = false;
+        QTimer other;
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            if (written || label->text() != QStringLiteral("執行 刪除")) return;
+            written = true;
+            sql(k.meanwhile);
+        });
+        other.start(0);
+        EXPECT_EQ(press("Cmd_confirm2"), QStringList{k.refusal});
+        EXPECT_TRUE(written);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE GrpID = 1")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV9_PayItem WHERE GrpID = 1")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency WHERE GrpID = 1")), 1);
+        EXPECT_TRUE(w<QPushButton>("Cmd_confirm2")->isEnabled());
+        EXPECT_FALSE(w_->running());
+    }
+}
+
 TEST_F(Kiv2200Test, RedatingOntoAnOpenLockedCollectionAsksAndReplacesIt) {
     test::seed_student({.id = QStringLiteral("00001")});
     test::seed_collection(

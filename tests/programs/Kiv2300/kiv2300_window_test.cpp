@@ -2,6 +2,7 @@
 // and in the grid, total and save.
 #include "KIV2300F1.h"
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "support/fault_sweep.h"
@@ -43,6 +44,14 @@ protected:
                                .payments = {{.id = QStringLiteral("00001"), .items = {{1, 1000}, {2, 300}}},
                                             {.id = QStringLiteral("00002"), .items = {{1, 1000}, {2, 300}}}}});
         test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{2, 300}}}}});
+    }
+    // The lunch collection listed: one payment's one item, 300.
+    void list_lunch() {
+        open();
+        pick("CBO_TranDay", QStringLiteral("115/09/01"));
+        pick("CBO_GrpID", QStringLiteral("午餐費"));
+        dialogs::script::queue(Answer::Yes);
+        press("Cmd_Search");
     }
 };
 
@@ -90,11 +99,7 @@ TEST_F(Kiv2300Test, BatchUpdateGridCorrectionTotalsAndSave) {
 }
 
 TEST_F(Kiv2300Test, ATotalOfZeroRefusesAndKeepsTheEdits) {
-    open();
-    pick("CBO_TranDay", QStringLiteral("115/09/01"));
-    pick("CBO_GrpID", QStringLiteral("午餐費"));
-    dialogs::script::queue(Answer::Yes);
-    press("Cmd_Search");
+    list_lunch();
     ASSERT_EQ(amounts(), QStringList{QStringLiteral("300")});
     test::enter_cell(grid(), 0, 7, QStringLiteral("0"));
     EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("1年1班1號\r 繳費總金額必須大於零,才能存檔")});
@@ -106,12 +111,29 @@ TEST_F(Kiv2300Test, ATotalOfZeroRefusesAndKeepsTheEdits) {
     EXPECT_EQ(press("Cmd_exit2"), QStringList{QStringLiteral("資料已修改未儲存,你要離開嗎?")});
 }
 
+// Another program regenerates the listed payment with the same values meanwhile:
+// its item rows are new, so the save is refused whole, and the box names the student.
+TEST_F(Kiv2300Test, ASaveOverItemRowsRegeneratedMeanwhileNamesTheStudent) {
+    list_lunch();
+    ASSERT_EQ(amounts(), QStringList{QStringLiteral("300")});
+    // Rows of another collection are written meanwhile too, so the regenerated row's rowid is a new one.
+    sql(QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('00002', ?, 1, 3, 5)"),
+        {kDay.addDays(1)});
+    sql(QStringLiteral("DELETE FROM KIV9_PayItem WHERE GrpID = 2"));
+    sql(QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('00001', ?, 2, 2, 300)"),
+        {kDay});
+    test::enter_cell(grid(), 0, 7, QStringLiteral("350"));
+    const QStringList student =
+        rows_of(QStringLiteral("SELECT Grade || '-' || ClsID || '-' || SeatNo || ' ' || StdName FROM KIV7_Student "
+                               "WHERE StdID = '00001'"));
+    ASSERT_EQ(student.size(), 1);
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{app::Ending::changed_since_listed(student).text});
+    EXPECT_EQ(rows_of(QStringLiteral("SELECT PayAmt FROM KIV8_Payment WHERE GrpID = 2")), QStringList{QStringLiteral("300")});
+    EXPECT_EQ(rows_of(QStringLiteral("SELECT ItemAmt FROM KIV9_PayItem WHERE GrpID = 2")), QStringList{QStringLiteral("300")});
+}
+
 TEST_F(Kiv2300Test, AltSSavesFromTheQueryTabToo) {
-    open();
-    pick("CBO_TranDay", QStringLiteral("115/09/01"));
-    pick("CBO_GrpID", QStringLiteral("午餐費"));
-    dialogs::script::queue(Answer::Yes);
-    press("Cmd_Search");
+    list_lunch();
     test::enter_cell(grid(), 0, 7, QStringLiteral("350"));
     w<QTabWidget>("SSTab1")->setCurrentIndex(0);
     test::focus(w("CBO_Grade"));

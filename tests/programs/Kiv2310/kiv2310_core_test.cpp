@@ -369,3 +369,18 @@ TEST_F(Kiv2310Core, TheNoticeNoteIsCutWhole) {
         EXPECT_EQ(work()[0].value("Memo1").toString(), c.memo) << c.note.size();
     }
 }
+
+// The notices print from the rows the run read back before its commit: another
+// window's run that refills the work table right after cannot change them.
+TEST_F(Kiv2310Core, TheNoticesPrintedAreTheRunsOwnWhateverAnotherRunWritesAfterIt) {
+    office();
+    const FlowResult mine = write_transfer_notices(day());
+    ASSERT_TRUE(mine.ready) << mine.message.toStdString();
+    EXPECT_EQ(mine.printed, work()) << "the rows the layouts get are the work table as the run left it";
+
+    NoticeInput other = day();
+    other.selection.name = u("學生20519");
+    ASSERT_TRUE(write_transfer_notices(other).ready);
+    ASSERT_EQ(names(work()), QStringList{u("學生20519")});
+    EXPECT_EQ(names(mine.printed), (QStringList{u("學生20518"), u("學生20518"), u("學生20519")}));
+}

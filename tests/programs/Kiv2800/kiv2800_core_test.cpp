@@ -329,7 +329,7 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
         in.number_box = "99999";  // the first student's serial would advance the prefix after it
         const ComposeResult r = compose(con, in);
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.ending.text.startsWith("insert data error : ")) << r.ending.text.toStdString();
+        EXPECT_TRUE(r.ending.text.startsWith(p2800::kInsertError)) << r.ending.text.toStdString();
         EXPECT_EQ(r.prefix_box, "A");
         EXPECT_EQ(r.number_box, "99999");
         const auto left = receipts();
@@ -654,4 +654,37 @@ TEST_F(Kiv2800Core, AnotherProgramBetweenTheSelectionAndTheCompositionIsCountedO
             EXPECT_EQ(stored_serials(), c.serials);
         }
     }
+}
+
+// A composition hands the layouts the rows it read back before its commit:
+// another window's composition right after it cannot change what it prints.
+TEST_F(Kiv2800Core, AComposedRunPrintsItsOwnReceiptsWhateverAnotherCompositionWritesAfterIt) {
+    exec("update KIV2_School set Flow_abc = 'A', Flow_number = 10");
+    written_off(
+        {transfer("30101", 1, 1, {{1, 1000}}), transfer("30102", 1, 2, {{1, 1000}}), transfer("30103", 1, 3, {{1, 1000}})});
+    ComposeInput in;
+    in.serial_mode = slips::SerialMode::Computer;
+    const ComposeResult mine = compose_with(in);
+    ASSERT_TRUE(mine.ok()) << mine.ending.text.toStdString();
+    EXPECT_EQ(mine.composed, receipts()) << "the rows the layouts get are the table as the composition left it";
+
+    // Another window composes one of the students with a typed serial.
+    ComposeInput other;
+    {
+        db::Connection c;
+        other.rows = select_transfers(c, whole()).value().mid(0, 1);
+    }
+    other.serial_mode = slips::SerialMode::Typed;
+    other.prefix_box = "T";
+    other.number_box = "5";
+    other.tranday = kDay;
+    other.grpid = kGroup;
+    {
+        db::Connection c;
+        ASSERT_TRUE(compose(c, other).ok());
+    }
+    ASSERT_EQ(receipts().size(), 1);
+    QStringList printed;
+    for (const QVariantMap& r : mine.composed) printed << r.value("autonum").toString();
+    EXPECT_EQ(printed, (QStringList{"A 00011", "A 00012", "A 00013"}));
 }

@@ -190,7 +190,7 @@ TEST_F(Kiv2800Window, AFailedCompositionIsToldAndNothingPrints) {
     choose(w);
     click(w, QStringLiteral("Cmd_print"));
     ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("insert data error : ")));
+    EXPECT_TRUE(shown()[0].startsWith(p2800::kInsertError));
     EXPECT_TRUE(report::print_script::jobs().isEmpty());
 }
 

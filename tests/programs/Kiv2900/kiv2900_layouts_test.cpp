@@ -29,18 +29,12 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     return kiv::p2900::write_counter_slips(c, in);
 }
 
-// The school row and the work rows on a connection of their own; a failed read fails the test.
+// The school row on a connection of its own; a failed read fails the test.
 std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account) {
     db::Connection c;
     const auto r = kiv::p2900::print_school_row(c, overprint, with_school, with_account);
     EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
     return r.shown_or(std::nullopt);
-}
-QList<QVariantMap> work_rows() {
-    db::Connection c;
-    const auto r = kiv::p2900::work_rows(c);
-    EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
-    return r.shown_or({});
 }
 
 report::Report opened(const QString& name, const SlipSetupContext& cx) {
@@ -158,8 +152,9 @@ TEST_F(Kiv2900Scan, EveryCode39OfTheSlipsReadsAsTheRowValue) {
     SlipInput in;
     in.selection.tranday = kDay;
     in.convert = true;
-    ASSERT_TRUE(write_counter_slips(in).ready);
-    const QList<QVariantMap> work = work_rows();
+    const SlipFlow flow = write_counter_slips(in);
+    ASSERT_TRUE(flow.ready);
+    const QList<QVariantMap> work = flow.printed;
     ASSERT_EQ(work.size(), 2);
     const QVariantMap school_row = *print_school_row(false, true, true);
     for (const char* name : {"Kiv2900R1", "Kiv2900R3"}) {

@@ -397,3 +397,50 @@ TEST_F(Kiv2900Slips, AnotherProgramBetweenTheReadAndTheWriteIsCountedOnFromOrRef
         EXPECT_EQ(table.first()["Stdname"].toString(), QStringLiteral("kept"));
     }
 }
+
+// Notices and slips print from the rows their run read back before its commit:
+// another window's run that refills the work table right after cannot change
+// what this run prints.
+TEST_F(Kiv2900Slips, EachRunPrintsItsOwnRowsWhateverAnotherRunWritesAfterIt) {
+    school();
+    student("10425", 3, 21);
+    student("10426", 3, 22);
+    collection(kGroup, {failed("10425", {{1, 700}}), converted("10426", {{1, 500}})});
+    const auto notices = [] {
+        db::Connection c;
+        NoticeInput in;
+        in.selection = first_road().selection;
+        in.selection.name = u("學生10425");
+        const FlowResult f = write_failure_notices(c, in);
+        EXPECT_TRUE(f.ready) << f.message.toStdString();
+        return f.printed;
+    };
+    const auto slips = [] {
+        const SlipFlow f = write_counter_slips(first_road());
+        EXPECT_TRUE(f.ready) << f.message.toStdString();
+        return f.printed;
+    };
+    const auto names = [](const QList<QVariantMap>& rows) {
+        QStringList n;
+        for (const QVariantMap& r : rows) n << r.value(QStringLiteral("Stdname")).toString();
+        return n;
+    };
+    const auto table = [] { return rows(QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno")); };
+    const struct {
+        const char* what;
+        std::function<QList<QVariantMap>()> mine, other;
+        QStringList printed;
+    } cases[] = {
+        {"failure notices, then counter slips", notices, slips, {u("學生10425")}},
+        {"counter slips, then failure notices", slips, notices, {u("學生10426")}},
+    };
+    for (const auto& c : cases) {
+        const QList<QVariantMap> printed = c.mine();
+        EXPECT_EQ(printed, table()) << c.what << ": the rows the layouts get are the table as the run left it";
+        EXPECT_EQ(names(printed), c.printed) << c.what;
+        const QList<QVariantMap> others = c.other();
+        ASSERT_EQ(table(), others) << c.what;
+        EXPECT_NE(names(others), c.printed) << c.what;
+        EXPECT_EQ(names(printed), c.printed) << c.what;
+    }
+}

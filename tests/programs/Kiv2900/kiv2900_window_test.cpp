@@ -5,6 +5,7 @@
 #include "dialogs/process.h"
 #include "report/window/printing.h"
 #include "support/program_fixture.h"
+#include "support/serial_gap.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
 
@@ -61,6 +62,17 @@ protected:
         QStringList t;
         for (const auto& s : dialogs::script::shown()) t << s.text;
         return t;
+    }
+    // The window over the failures, their group chosen for giro slips with computer serials from A 00041.
+    KIV2900F1* open_computer_slips() {
+        collection_with_failures();
+        auto* w = open();
+        choose(w);
+        find<QRadioButton>(w, QStringLiteral("Opt_giro"))->setChecked(true);
+        find<QRadioButton>(w, QStringLiteral("Opt_computer"))->setChecked(true);
+        sql(QStringLiteral("update KIV8_Payment set flow_number = null"));
+        sql(QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 41"));
+        return w;
     }
 };
 
@@ -203,13 +215,7 @@ TEST_F(Kiv2900Window, NotesAreCheckedStoredAndShownAfterARestart) {
 }
 
 TEST_F(Kiv2900Window, SlipsConvertOnYesAndPrintTheFailedTransfersAsTheyStandOnNo) {
-    collection_with_failures();
-    auto* w = open();
-    choose(w);
-    find<QRadioButton>(w, QStringLiteral("Opt_giro"))->setChecked(true);
-    find<QRadioButton>(w, QStringLiteral("Opt_computer"))->setChecked(true);
-    sql(QStringLiteral("update KIV8_Payment set flow_number = null"));
-    sql(QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 41"));
+    auto* w = open_computer_slips();
     // A preview asks no whole-school question, only whether to convert.
     dialogs::script::queue(dialogs::Answer::Yes);
     click(w, QStringLiteral("Cmd_preprint"));
@@ -276,4 +282,23 @@ TEST_F(Kiv2900Window, SlipRefusalsBeforeAnythingIsConverted) {
     EXPECT_EQ(shown(), QStringList{u("你 要 印 全 校 名 冊 嗎?")});
     EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PreWay = '2'"))[0][0].toInt(), 0);
     EXPECT_TRUE(report::print_script::jobs().isEmpty());
+}
+
+// The slips print from what the run read back before its commit. Another
+// program gives out serials while the boxes show the prepared start, so the
+// stored run shows new numbers; as it shows them, another window empties the
+// work table: nothing printed changes.
+TEST_F(Kiv2900Window, AnotherWindowsWriteAfterTheSlipRunChangesNothingPrinted) {
+    auto* w = open_computer_slips();
+    auto* number = find<QLineEdit>(w, QStringLiteral("T_NUMBER"));
+    number->clear();
+    write_as_serial_shows(number, QStringLiteral("KIV3500_tmp"), QStringLiteral("update KIV2_School set Flow_number = 50"),
+                          QStringLiteral("delete from KIV3500_tmp"));
+    dialogs::script::queue(dialogs::Answer::Yes);
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{u("你要將資料轉為臨櫃嗎?")});
+    ASSERT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_EQ(number->text(), QStringLiteral("51"));
+    EXPECT_TRUE(rows(QStringLiteral("select * from KIV3500_tmp")).isEmpty()) << "the other window wrote in the gap";
+    EXPECT_TRUE(printed_text(report::print_script::previews().last()).contains(QStringLiteral("A 00051")));
 }

@@ -173,3 +173,23 @@ TEST_F(CashReceipts, AnotherRunBetweenTheSelectionAndTheCompositionIsCountedOnFr
     EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where flow_number is not null")).value(0).value(0), 1);
     EXPECT_EQ(counter(), (QVariantList{QStringLiteral("C"), 18}));
 }
+
+// The receipts print from the rows the composition read back before its commit:
+// another window's composition right after it cannot change what it prints.
+TEST_F(CashReceipts, TheReceiptsPrintedAreTheRunsOwnWhateverAnotherRunWritesAfterIt) {
+    three_students();
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'C', Flow_number = 10"));
+    const slips::CashComposeResult mine = run(slips::SerialMode::Computer, QString(), QString());
+    ASSERT_TRUE(mine.outcome.ok) << mine.outcome.description.toStdString();
+    {
+        db::Connection c;
+        EXPECT_EQ(mine.composed, test::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno")))
+            << "the rows the layouts get are the table as the run left it";
+    }
+    const slips::CashComposeResult other = run(slips::SerialMode::Typed, QStringLiteral("T"), QStringLiteral("1"));
+    ASSERT_TRUE(other.outcome.ok);
+    ASSERT_NE(serials(), (QStringList{QStringLiteral("C 00011"), QStringLiteral("C 00012"), QStringLiteral("C 00013")}));
+    QStringList printed;
+    for (const QVariantMap& r : mine.composed) printed << r.value(QStringLiteral("autonum")).toString();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("C 00011"), QStringLiteral("C 00012"), QStringLiteral("C 00013")}));
+}

@@ -5,6 +5,7 @@
 #include "dialogs/process.h"
 #include "report/window/printing.h"
 #include "support/program_fixture.h"
+#include "support/serial_gap.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
 
@@ -248,4 +249,29 @@ TEST_F(Kiv4200Window, WithoutASchoolRowTheNoteSaysSoAndThePrefixStaysEmpty) {
     check(w, "Option5");
     click(w, QStringLiteral("Cmd_preprint"));
     EXPECT_EQ(shown(), QStringList{u("查 無 學 校 基 本 資 料 資 料")});
+}
+
+// The receipts print from what the composition read back before its commit.
+// Another program gives out serials while the boxes show the prepared run, so
+// the stored run shows new numbers; as it shows them, another window empties
+// the work table: nothing printed changes.
+TEST_F(Kiv4200Window, AnotherWindowsWriteAfterTheCompositionChangesNothingPrinted) {
+    QList<PaymentSeed> pays;
+    paid_class(1, 3, pays);
+    cash_collection(kGroup, pays, {}, true);
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'C', Flow_number = 10"));
+    auto* w = open();
+    choose(w);
+    check(w, "Opt_computer");
+    auto* number = find<QLineEdit>(w, QStringLiteral("T_NUMBER"));
+    number->clear();
+    write_as_serial_shows(number, QStringLiteral("KIV2800_tmp"), QStringLiteral("update KIV2_School set Flow_number = 14"),
+                          QStringLiteral("delete from KIV2800_tmp"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_TRUE(shown().isEmpty());
+    ASSERT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_EQ(number->text(), QStringLiteral("15"));
+    EXPECT_TRUE(rows(QStringLiteral("select * from KIV2800_tmp")).isEmpty()) << "the other window wrote in the gap";
+    const QString printed = printed_text(report::print_script::previews().last());
+    for (const char* serial : {"C 00015", "C 00016", "C 00017"}) EXPECT_TRUE(printed.contains(QLatin1String(serial))) << serial;
 }

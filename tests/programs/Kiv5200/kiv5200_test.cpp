@@ -672,3 +672,68 @@ TEST_F(Kiv5200Test, PrintSaysDoneOnlyWhenThePagesWentOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Up and Down on a closed list choose its previous or next entry and stay there, as
+// a list does; on the other fields they move to the previous or next field.
+TEST_F(Kiv5200Test, DownOnAClosedListChoosesTheNextEntryAndStays) {
+    two_collections();
+    open();
+    w_->show();
+    QApplication::setActiveWindow(w_.get());
+    QComboBox* from = box("cmb_tranday1");
+    test::focus(from);
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    };
+    for (const auto& [k, text] : {std::pair{Qt::Key_Down, "113/03/08"}, {Qt::Key_Down, "113/03/01"}, {Qt::Key_Up, "113/03/08"}}) {
+        key(k);
+        EXPECT_EQ(from->currentText(), QString::fromUtf8(text));
+        EXPECT_EQ(test::focused(), from);
+        EXPECT_EQ(box("cmb_tranday2")->currentText(), QString::fromUtf8(text));  // a chosen from date is the to date too
+    }
+    test::focus(mask("med_payday1"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(test::focused(), mask("med_payday2"));
+}
+
+// The debit range shown follows the collection dates at once, however they are
+// chosen (keys, mouse, typed), so a print reports the collection chosen; blank
+// debit boxes stay blank.
+TEST_F(Kiv5200Test, TheDebitRangeShownFollowsTheCollectionDatesAtOnce) {
+    two_collections();
+    for (const char* how : {"keys", "mouse", "typed"}) {
+        SCOPED_TRACE(how);
+        open();
+        w_->show();
+        QApplication::setActiveWindow(w_.get());
+        choose_from(0);                             // 113/03/08, its debits on 3/20
+        EXPECT_TRUE(mask("med_payday1")->blank());  // not yet shown: blank, over every debit date
+        test::focus(mask("med_payday1"));
+        ASSERT_EQ(mask("med_payday1")->shown(), QStringLiteral("113/03/20"));
+        const QString way = QString::fromUtf8(how);
+        if (way == "keys") {
+            test::focus(box("cmb_tranday1"));
+            QTest::keyClick(box("cmb_tranday1"), Qt::Key_Down);  // on to 113/03/01
+        } else if (way == "mouse") {
+            choose_from(1);
+        } else {
+            for (const char* name : {"cmb_tranday1", "cmb_tranday2"}) {
+                test::focus(box(name));
+                box(name)->lineEdit()->selectAll();
+                test::type_keys(box(name), QStringLiteral("113/03/01"));
+            }
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(box("cmb_tranday1")->currentText(), QStringLiteral("113/03/01"));
+        EXPECT_EQ(mask("med_payday1")->shown(), QStringLiteral("113/03/10"));
+        EXPECT_EQ(mask("med_payday2")->shown(), QStringLiteral("113/03/12"));
+        tick();  // the groups of the range chosen
+        EXPECT_EQ(press("cmd_preview"), QStringList{});
+        EXPECT_FALSE(report().isEmpty());
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "kiv6300_core.h"
 
 #include "app/passwords.h"
+#include "app/sql_messages.h"
 #include "db/backup_copy.h"
 #include "db/database.h"
 #include "db/database_check.h"
@@ -13,11 +14,13 @@
 #include "support/fault_sweep.h"
 #include "support/mutate.h"
 #include "support/old_layout.h"
+#include "support/read_only_file.h"
 #include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
@@ -469,4 +472,38 @@ TEST_F(Restore6300, AnArchiveOfSeveralMediaIsToldInWords) {
     ASSERT_FALSE(u.ok());
     EXPECT_EQ(u.boxes.first().text, QStringLiteral("壓縮檔為分割成多片的壓縮檔,無法讀取"));
     EXPECT_EQ(u.boxes.value(1).text, kRestoreFailed);
+}
+
+// A backup that cannot be opened is named, with why: the engine's reason, or the system's.
+TEST_F(Restore6300, ABackupThatCannotBeOpenedIsNamedWithWhy) {
+    test::seed_school();
+    QDir().mkpath(root.file("backup"));
+    const QByteArray before = root.read("mdb/KIV.mdb");
+    QByteArray damaged("SQLite format 3\0", 16);
+    damaged += QByteArray(4080, '\x5a');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool unreadable;
+        QString why;
+    } cases[] = {
+        {"damaged after its header", damaged, false, app::engine_fault_text(app::EngineFault::Damaged)},
+        {"unreadable", damaged, true, app::system_words(EACCES)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        root.write("backup/back.mdb", c.bytes);
+        RestoreOutcome r;
+        {
+            ::chmod(QFile::encodeName(back()).constData(), c.unreadable ? 0 : S_IRUSR | S_IWUSR);
+            test::WithoutOverride as_a_clerk;
+            r = kivexe_insert();
+        }
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.ending.text.contains(back())) << r.ending.text.toStdString();
+        EXPECT_TRUE(r.ending.text.contains(c.why)) << r.ending.text.toStdString();
+        EXPECT_EQ(root.read("mdb/KIV.mdb"), before);
+        EXPECT_FALSE(QFile::exists(temp_database_path()));
+        ::chmod(QFile::encodeName(back()).constData(), S_IRUSR | S_IWUSR);
+    }
 }

@@ -11,7 +11,11 @@
 #include "support/xlsx_package.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSysInfo>
 
@@ -208,6 +212,64 @@ TEST_F(Core, AYearEndClaimHoldsAgainstASecondAndIsTakenFromAKilledRun) {
     EXPECT_EQ(promoted.ending().text, kAlreadyPromoted);
 }
 
+// A run killed while it writes the graduates' workbook under a name of the clerk's leaves
+// nothing at the next start, which knows only the folder; what another program keeps there
+// stays, and so does every workbook written whole.
+TEST_F(Core, AWorkbookKilledUnderAnyNameLeavesNothingAfterTheNextStart) {
+    const QString folder = root_.file("a");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    root_.write("a/.報表.xlsx.part", "another program's workbook on its way");
+    root_.write("a/舊的.xlsx", "a workbook of the office");
+    const QStringList kept = {".報表.xlsx.part", "舊的.xlsx"};
+    const QString target = QDir(folder).filePath("畢業生.xlsx");
+    QList<QStringList> rows;
+    for (int i = 0; i < 3000; ++i) rows << QStringList(15, QStringLiteral("畢業生%1").arg(i));
+    const auto in_folder = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    QStringList left;
+    for (int attempt = 0; attempt < 20 && left.isEmpty(); ++attempt) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) static_cast<void>(write_graduates(target, rows));
+        }
+        // Killed as soon as a file on its way shows.
+        QElapsedTimer waited;
+        waited.start();
+        bool seen = false;
+        while (!seen && waited.elapsed() < 10000)
+            for (const QString& name : in_folder())
+                if (!kept.contains(name) && name != QLatin1String("畢業生.xlsx")) seen = true;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        for (const QString& name : in_folder())
+            if (!kept.contains(name) && name != QLatin1String("畢業生.xlsx")) left << name;
+    }
+    ASSERT_FALSE(left.isEmpty()) << "no run was killed on its way";
+    // The start shows the folder with the workbook's first name.
+    EXPECT_TRUE(remove_leftovers(QDir(folder).filePath("backup.xlsx")).ok);
+    QStringList now = in_folder();
+    now.removeAll("畢業生.xlsx");
+    now.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(now.join(", ").toStdString(), expected.join(", ").toStdString())
+        << "left by the killed run: " << left.join(", ").toStdString();
+    EXPECT_EQ(root_.read("a/舊的.xlsx"), "a workbook of the office");
+}
+
+// The workbook is told by the name the clerk gave, also when it cannot be written.
+TEST_F(Core, AWorkbookThatCannotBeWrittenIsNamedAsGiven) {
+    const QString target = root_.file("none/畢業生.xlsx");
+    EXPECT_EQ(write_graduates(target, {QStringList(15, "x")}),
+              QStringLiteral("無法寫入檔案 %1").arg(QDir::toNativeSeparators(target)));
+    ASSERT_TRUE(QDir().mkpath(root_.file("a/畢業生.xlsx/inside")));
+    const QString folder_in_the_way = root_.file("a/畢業生.xlsx");
+    EXPECT_EQ(write_graduates(folder_in_the_way, {QStringList(15, "x")}),
+              QStringLiteral("無法寫入檔案 %1").arg(QDir::toNativeSeparators(folder_in_the_way)));
+    EXPECT_EQ(QDir(root_.file("a")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
 // A backup or a restore under way holds the copies the year end makes; a claim that cannot
 // be made is told in words, naming the folder.
 TEST_F(Core, AYearEndIsRefusedWhileABackupRunsAndToldWhyItsClaimCannotBeMade) {
@@ -366,6 +428,50 @@ TEST_F(Core, RecordsMoveNotYetMovedStudentsAndAskAboutTheRest) {
               (QList<QVariantList>{{1, 3, 12, 14, 7, 15, 1}}));
     EXPECT_EQ(rows("select Grade, ClsID, coalesce(ClsID_name, 'null') from KIV11_Class where Grade = 1"),
               (QList<QVariantList>{{1, 3, "null"}}));
+}
+
+// A line's student found at her old place, then another program moves, deletes or
+// re-classes her before the move is written: the move is over the place as found,
+// so it writes nothing and the line is refused (the import asks about it as not found).
+TEST_F(Core, ALineMovesItsStudentOnlyWhileSheIsStillAtTheOldPlace) {
+    struct Case {
+        const char* what;
+        QString meanwhile;
+        bool moved;
+        QList<QVariantList> stored;  // Grade, ClsID, SeatNo, PreGrd, PreCls, PreSNo, IncGrd, DelMark
+    };
+    const Case cases[] = {
+        {"nothing meanwhile", "", true, {{1, 3, 12, 14, 7, 15, 1, 0}}},
+        {"moved to another class",
+         "update KIV7_Student set ClsID = 8, SeatNo = 2 where StdID = 'K0001'",
+         false,
+         {{14, 8, 2, -1, -1, -1, 0, 0}}},
+        {"deleted", "update KIV7_Student set DelMark = 1 where StdID = 'K0001'", false, {{14, 7, 15, -1, -1, -1, 0, 1}}},
+        {"re-classed by another window",
+         "update KIV7_Student set Grade = 2, ClsID = 1, SeatNo = 4, PreGrd = 14, PreCls = 7, PreSNo = 15, IncGrd = 1 "
+         "where StdID = 'K0001'",
+         false,
+         {{2, 1, 4, 14, 7, 15, 1, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        sql("delete from KIV7_Student");
+        sql("delete from KIV11_Class where Grade = 1");
+        test::seed_student({.id = "K0001", .grade = 14, .cls = 7, .seat = 15});
+        const Place from{"14", "7", "15"};
+        db::Connection c;
+        const db::Read<QString> found = find_data(c, from);
+        ASSERT_TRUE(found.ok());
+        ASSERT_EQ(*found, "K0001");
+        if (!k.meanwhile.isEmpty()) sql(k.meanwhile);
+        const db::Guarded g = update_1(c, *found, from, {"1", "3", "12"});
+        EXPECT_EQ(g.wrote(), k.moved);
+        EXPECT_EQ(g.refused(), !k.moved);
+        EXPECT_EQ(rows("select Grade, ClsID, SeatNo, coalesce(PreGrd, -1), coalesce(PreCls, -1), coalesce(PreSNo, -1), IncGrd, "
+                       "DelMark from KIV7_Student"),
+                  k.stored);
+        EXPECT_EQ(rows("select count(*) from KIV11_Class where Grade = 1")[0][0].toInt(), k.moved ? 1 : 0);
+    }
 }
 
 TEST_F(Core, AGridSaveMovesAddedRowsOnlyAndCatchesASeatGivenTwice) {

@@ -28,8 +28,7 @@ Output window_output(QWidget* parent) {
     return o;
 }
 
-app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, const RowsPrint& p) {
-    if (!read) return app::Ending::refusal(slips::kDbError);
+app::Ending print_rows(const QList<QVariantMap>& rows, const RowsPrint& p) {
     if (rows.isEmpty()) return app::Ending::refusal(slips::kNothingFound);
     const QString seal = text_of(p.school, QStringLiteral("mast_pic5"));
     if (!seal.isEmpty() && !QFileInfo::exists(seal)) return app::Ending::refusal(slips::kNoSmallSeal + seal);

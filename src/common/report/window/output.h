@@ -21,8 +21,8 @@ Notify window_notify(QWidget* parent);
 // wait cursor set aside while it shows, and the window's box.
 Output window_output(QWidget* parent);
 
-// The notices and slips whose rows the run has already written (programs 2310
-// and 2900): the rows, the small seal looked for, the layout opened, and the
+// The notices and slips whose rows the run has already written and read back
+// (programs 2310 and 2900): the rows, the small seal looked for, the layout opened, and the
 // pages printed or previewed with the wait cursor set aside.
 struct RowsPrint {
     bool preview = false;
@@ -33,6 +33,6 @@ struct RowsPrint {
     // cancelled print dialog says nothing).
     std::function<QString(const QString& error)> print_error;
 };
-app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, const RowsPrint& print);
+app::Ending print_rows(const QList<QVariantMap>& rows, const RowsPrint& print);
 
 }  // namespace kiv::report::forms

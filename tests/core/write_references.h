@@ -1,0 +1,39 @@
+#pragma once
+// The write statements that put a row naming another row (an identity code, an
+// item, a group, a student) without naming that row's table in the statement:
+// nothing in the engine stops such a write from naming a row deleted meanwhile,
+// so each writes only where the statement's own condition (EXISTS, IN, a join)
+// finds the row it names, or is exempted by name with the reason it cannot.
+
+#include "core/write_register.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kiv::test::writes {
+
+// `columns` of `table` hold the key of a row of `names`; `live`: a student not deleted.
+struct Named {
+    QString table;
+    QStringList columns;
+    QString names;
+    bool live = false;
+};
+
+// A statement that may write a reference without naming its table, and why.
+struct Exemption {
+    QString path, function, statement, names, why;
+};
+
+// "path: function: statement" followed by ": names TABLE" (and "alive" where the
+// student's DelMark is not read) for every reference written without its
+// condition, unless exempted; then "exemption without its statement: …" for
+// every exemption that matches nothing, so the list never outlives its writes.
+QStringList unguarded(const QList<Found>& found, const QList<Named>& references, const QList<Exemption>& exempt);
+
+// The exemption list: "path: function: statement: names-table: why" a line,
+// '#' comments; a line that cannot be read is told in `faults`.
+QList<Exemption> read_exemptions(const QString& text, QStringList* faults);
+
+}  // namespace kiv::test::writes
