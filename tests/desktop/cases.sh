@@ -1626,6 +1626,30 @@ case_school_row_changed_meanwhile() {
   leave_the_suite
 }
 
+# A new office's school row has no year, an empty term and no basis. 3600's notes
+# tab shows 第二學期; the year typed and confirmed stores the term the tab shows and
+# the empty basis box; a second confirm tells the same success and keeps a term
+# another window stored meanwhile.
+case_notes_tab_empty_term() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchID, SchName, Term) VALUES ('123', '測試國小', '');"
+  start_program Kiv3600P1 SUP001 PW1234
+  keys ctrl+Tab                     # the note tab
+  keys Tab                          # the year
+  type_text "116"
+  keys alt+s
+  wait_box
+  "$SHOT" "$work/stored.png" || fail "no screenshot"
+  answer_box Return                 # 存 檔 成 功
+  expect_eq "$(sql "SELECT Annual || '|' || Term || '|' || quote(PayBasis) FROM KIV2_School")" "116|二|''" "the term shown and the boxes stored"
+  sql "UPDATE KIV2_School SET Term = '一';"   # another window's term since
+  keys alt+s
+  answer_box Return                 # 存 檔 成 功: the clerk changed nothing
+  expect_eq "$(sql "SELECT Annual || '|' || Term FROM KIV2_School")" "116|一" "the other window's term kept"
+  close_to_menu Kiv3600P1
+  leave_the_suite
+}
+
 # Program 6200 opened while 6400's year end waits on its question (the graduates'
 # workbook is there already) leaves the year end's copy alone, and the year end
 # completes. The claim file left as a crashed run of the older lock would leave it

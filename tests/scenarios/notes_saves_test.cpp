@@ -18,8 +18,10 @@
 #include "support/scenario.h"
 #include "support/seed.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <functional>
 
@@ -111,7 +113,7 @@ TEST_F(NotesSaves, AStoreWritesOnlyTheClerksChangesOverWhatTheTabRead) {
             f<QPushButton>(w.confirm)->click();
             QApplication::processEvents();
             if (!r.clerk_types) {
-                EXPECT_EQ(dialogs::script::texts(), QStringList{app::kNothingSaved});
+                EXPECT_EQ(dialogs::script::texts(), QStringList{u("存 檔 成 功")});
                 EXPECT_EQ(test::scalar(watch, QStringLiteral("PRAGMA data_version")), version);
                 EXPECT_EQ(stored(w.other), QString::fromUtf8(w.other_value));
                 EXPECT_EQ(stored("Term"), u("二"));
@@ -125,6 +127,58 @@ TEST_F(NotesSaves, AStoreWritesOnlyTheClerksChangesOverWhatTheTabRead) {
                 EXPECT_EQ(stored(w.column), u("別的備註"));
                 EXPECT_EQ(stored(w.other), other_before);
             }
+        }
+    }
+}
+
+// A tab shows 第二學期 for an empty or missing term and a basis cut to its box:
+// confirmed with a year typed, the term and the cut basis are stored, as the slips then
+// print them; but only over what the tab read, so another window's term or basis
+// set meanwhile stays.
+TEST_F(NotesSaves, TheTermAndTheBasisATabShowsAreStoredOverWhatItRead) {
+    struct TermWindow {
+        const char* name;
+        std::function<void(NotesSaves&)> open;
+        const char* confirm;
+        bool basis;  // the tab shows and stores the basis
+    };
+    const TermWindow windows[] = {
+        {"2310", opens<p2310::KIV2310F1>(), "Cmd_confirm", false}, {"2800", opens<p2800::KIV2800F1>(), "Cmd_confirm", true},
+        {"3500", opens<p3500::KIV3500F1>(), "Cmd_confirm", true},  {"3600", opens<p3600::KIV3600F1>(), "Cmd_confirm", true},
+        {"3900", opens<p3900::KIV3900F1>(), "Cmd_confirm", true},
+    };
+    const QString long_basis(66, QChar(u'依'));
+    struct Road {
+        const char* name;
+        const char* term;       // as the office has it
+        const char* meanwhile;  // another window, after the tab read the row
+    };
+    const Road roads[] = {
+        {"an empty term", "''", nullptr},
+        {"no term", "NULL", nullptr},
+        {"another window's term and basis since", "''", "UPDATE KIV2_School SET Term = '一', PayBasis = '他的依據'"}};
+    for (const TermWindow& w : windows) {
+        for (const Road& r : roads) {
+            SCOPED_TRACE(std::string(w.name) + ": " + r.name);
+            exec(QStringLiteral("UPDATE KIV2_School SET Annual = NULL, Term = %1, PayBasis = '%2'")
+                     .arg(QLatin1String(r.term), long_basis));
+            w.open(*this);
+            f<QTabWidget>("SSTab1")->setCurrentIndex(1);
+            QApplication::processEvents();
+            EXPECT_TRUE(f<QRadioButton>("Opt_Term2")->isChecked());
+            const QString basis_box = w.basis ? f<QLineEdit>("Txt_PayBasis")->text() : long_basis;
+            if (w.basis) {
+                EXPECT_LT(basis_box.size(), long_basis.size());
+            }
+            f<QLineEdit>("Txt_Annual")->setText(QStringLiteral("116"));  // as a new office starts its year
+            if (r.meanwhile) exec(QString::fromUtf8(r.meanwhile));
+            dialogs::script::clear_shown();
+            f<QPushButton>(w.confirm)->click();
+            QApplication::processEvents();
+            EXPECT_EQ(dialogs::script::texts(), QStringList{u("存 檔 成 功")});
+            EXPECT_EQ(stored("Term"), r.meanwhile ? u("一") : u("二"));
+            EXPECT_EQ(stored("PayBasis"), r.meanwhile ? u("他的依據") : basis_box);
+            EXPECT_EQ(stored("Annual"), QStringLiteral("116"));
         }
     }
 }

@@ -23,9 +23,6 @@ inline constexpr int kDeviceUnavailable = 68;
 // The old engine's unspecified failure, which some boxes of the system carry.
 inline constexpr int kUnspecifiedFailure = -2147467259;
 
-// A save that found nothing changed: nothing is written, and no success is told.
-inline const QString kNothingSaved = QStringLiteral("資 料 未 修 改 , 沒 有 存 檔");
-
 struct [[nodiscard]] Ending {
     enum class Box {
         None,         // nothing to show: the clerk declined, or the window says it itself

@@ -1,5 +1,9 @@
 #include "db/guarded.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <optional>
+
 namespace kiv::db {
 
 Guarded Guarded::written(int rows) {
@@ -41,21 +45,59 @@ bool rolled_back(const Outcome& o) { return !o.ok && o.kind == ErrorKind::Rolled
 
 namespace {
 
-// Null and an empty text are one; anything else as its text, blanks and all.
-bool same(const QVariant& a, const QVariant& b) {
-    const QString x = a.isNull() ? QString() : a.toString(), y = b.isNull() ? QString() : b.toString();
-    return x == y;
+// A value as the engine keeps it: none for Null, a date as its ISO text, a
+// number as its text, blanks and all.
+std::optional<QString> as_stored(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            return s.isNull() ? std::nullopt : std::optional<QString>(s);
+        }
+        case QMetaType::QByteArray:
+            if (static_cast<const QByteArray*>(v.constData())->isNull()) return std::nullopt;
+            break;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            return d.isValid() ? std::optional<QString>(d.toString(Qt::ISODate)) : std::nullopt;
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime t = v.toDateTime();
+            return t.isValid() ? std::optional<QString>(t.toString(Qt::ISODateWithMs)) : std::nullopt;
+        }
+        case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        default: break;
+    }
+    return v.toString();
 }
 
-// The labels of the fields of `set` whose stored value is no longer the loaded
-// one, read in the write's own transaction; the record's name when the row is
-// gone or no changed field has a label.
-QStringList changed_since(Connection& c, const LoadedRecord& r, const QVariantMap& set, Outcome& o) {
+// Null and an empty text are one; anything else as stored, blanks and all.
+bool same(const QVariant& a, const QVariant& b) { return as_stored(a).value_or(QString()) == as_stored(b).value_or(QString()); }
+
+// What a write does with one field of `now`.
+enum class Field {
+    Left,      // stored as it is: nothing to write
+    Changed,   // the clerk's change: written over its loaded value, or the write refused
+    Replaced,  // the window's own form of a field the clerk left: written only while it stands as loaded
+};
+
+Field field_of(const LoadedRecord& r, const QString& column, const QVariant& now) {
+    const auto was = r.loaded.constFind(column);
+    if (was == r.loaded.cend() || as_stored(was.value()) == as_stored(now)) return Field::Left;
+    const auto shown = r.shown.constFind(column);
+    const bool clerk = shown != r.shown.cend() ? !same(shown.value(), now) : text(was.value()) != text(now);
+    return clerk ? Field::Changed : Field::Replaced;
+}
+
+// The labels of the fields the clerk changed whose stored value is no longer
+// the loaded one, read in the write's own transaction; the record's name when
+// the row is gone or no changed field has a label.
+QStringList changed_since(Connection& c, const LoadedRecord& r, const QStringList& guarded, Outcome& o) {
     if (r.labels.isEmpty()) return {r.name};
     QStringList tests, where;
     QVariantList params;
     for (const auto& [column, label] : r.labels) {
-        if (!set.contains(column)) continue;
+        if (!guarded.contains(column)) continue;
         tests << QStringLiteral("(%1 IS ?)").arg(column);
         params << r.loaded.value(column);
     }
@@ -71,7 +113,7 @@ QStringList changed_since(Connection& c, const LoadedRecord& r, const QVariantMa
     QStringList named;
     int i = 0;
     for (const auto& [column, label] : r.labels) {
-        if (!set.contains(column)) continue;
+        if (!guarded.contains(column)) continue;
         if (number(rows.first().value(i++)) == 0 && !named.contains(label)) named << label;
     }
     return named.isEmpty() ? QStringList{r.name} : named;
@@ -81,14 +123,8 @@ QStringList changed_since(Connection& c, const LoadedRecord& r, const QVariantMa
 
 QVariantMap changed_fields(const LoadedRecord& r, const QVariantMap& now) {
     QVariantMap out;
-    for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        const auto was = r.loaded.constFind(it.key());
-        if (was == r.loaded.cend()) continue;
-        const auto shown = r.shown.constFind(it.key());
-        const bool changed = shown != r.shown.cend() ? !same(shown.value(), it.value()) && !same(was.value(), it.value())
-                                                     : text(was.value()) != text(it.value());
-        if (changed) out.insert(it.key(), it.value());
-    }
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (field_of(r, it.key(), it.value()) != Field::Left) out.insert(it.key(), it.value());
     return out;
 }
 
@@ -115,28 +151,33 @@ Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const Q
             const LoadedRecord& r = records.at(i);
             const QVariantMap& set = sets.at(i);
             if (set.isEmpty()) continue;
-            QStringList assigns, where;
-            QVariantList params;
-            for (auto it = set.cbegin(); it != set.cend(); ++it) {
-                assigns << it.key() + QStringLiteral("=?");
-                params << it.value();
-            }
+            QStringList assigns, where, guarded;
+            QVariantList params, where_params;
             for (auto it = r.key.cbegin(); it != r.key.cend(); ++it) {
                 where << it.key() + QStringLiteral(" IS ?");
-                params << it.value();
+                where_params << it.value();
             }
             for (auto it = set.cbegin(); it != set.cend(); ++it) {
-                where << it.key() + QStringLiteral(" IS ?");
-                params << r.loaded.value(it.key());
+                const QVariant was = r.loaded.value(it.key());
+                if (field_of(r, it.key(), it.value()) == Field::Changed) {
+                    assigns << it.key() + QStringLiteral("=?");
+                    params << it.value();
+                    where << it.key() + QStringLiteral(" IS ?");
+                    where_params << was;
+                    guarded << it.key();
+                } else {
+                    // Another program's value since the load stays.
+                    assigns << QStringLiteral("%1=CASE WHEN %1 IS ? THEN ? ELSE %1 END").arg(it.key());
+                    params << was << it.value();
+                }
             }
-            const Outcome done = exec(c,
-                                      QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                          .arg(r.table, assigns.join(QLatin1Char(',')), where.join(QStringLiteral(" AND "))),
-                                      params);
+            QString sql = QStringLiteral("UPDATE %1 SET %2").arg(r.table, assigns.join(QLatin1Char(',')));
+            if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            const Outcome done = exec(c, sql, params + where_params);
             if (!done) return done;
             if (done.rows_affected != 1) {
                 Outcome read;
-                changed << changed_since(c, r, set, read);
+                changed << changed_since(c, r, guarded, read);
                 if (!read) return read;
             } else {
                 ++rows;

@@ -47,30 +47,35 @@ struct LoadedRecord {
     QVariantMap loaded;
     QString name;  // how a refusal names it ("3-2-15 王小明", "1 學費")
     // What the window showed of a field, in the form it writes it (a Null fee
-    // shown as 0, a term as its word, a note as typed). A field given here is
-    // changed when the window's value differs from it exactly (only Null and an
-    // empty text are one), so blanks typed count and a form of showing does not.
+    // shown as 0, a term as its word, a text cut to its box). A field given here
+    // is the clerk's change when the window's value differs from it (only Null
+    // and an empty text are one), so blanks typed count and a form of showing
+    // does not.
     QVariantMap shown;
     // The fields as the window calls them, in its order: a refusal names those
     // changed since (and the record by `name` only when it is gone or none is named).
     QList<std::pair<QString, QString>> labels;
 };
 
-// The fields of `now` that changed: against `shown` where the window gave
-// it, else whose text differs from what was loaded (Null and an empty text are
-// one, as the system reads a column); a value equal to the stored one is no
-// change. A field of `now` that was not loaded is never among them: a value
-// never read is never written.
+// The fields of `now` a write stores: those whose value differs from the
+// loaded one as stored (Null is no empty text; a number and its text, a date
+// and its ISO text are one; blanks count). A field of `now` that was not loaded
+// is never among them: a value never read is never written.
 QVariantMap changed_fields(const LoadedRecord& r, const QVariantMap& now);
 
-// After a write of `now`: the fields it changed stand as loaded and shown.
+// After a write of `now`: the fields it stored stand as loaded and shown, so a
+// second write of the same `now` writes nothing.
 void keep_written(LoadedRecord& r, const QVariantMap& now);
 
-// Writes only the changed fields of each record, each over its loaded value
-// (`col IS ?`), counted. A record that no longer matches (changed or deleted
-// since) rolls the whole write back and is named (its fields changed since,
-// where it has labels); a record with no changed field is not touched. Runs in
-// one transaction (a savepoint of the caller's); with nothing changed, none.
+// Writes the changed fields of each record, counted. A field the clerk changed
+// (against `shown` where the window gave it, else against the loaded text) is
+// written over its loaded value (`col IS ?`): a record that no longer matches
+// (changed or deleted since) rolls the whole write back and is named (its
+// fields changed since, where it has labels). A field the window put in place
+// of what it read, the clerk leaving it, is written only while it still holds
+// the loaded value: another program's change of it is kept and refuses
+// nothing. A record with no changed field is not touched. Runs in one
+// transaction (a savepoint of the caller's); with nothing changed, none.
 Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const QList<QVariantMap>& now);
 Guarded write_changed(Connection& c, const LoadedRecord& record, const QVariantMap& now);
 

@@ -151,10 +151,6 @@ bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QStrin
         frame::show_ending(app::Ending::changed_since_read(g.changed), parent);
         return false;
     }
-    if (!g.wrote()) {
-        dialogs::inform(app::kNothingSaved, parent);  // the note stood as read
-        return true;
-    }
     box->setProperty(kNoteLoaded, note);
     box->setProperty(kNoteShown, note);
     dialogs::inform(QStringLiteral("存 檔 成 功"), parent);

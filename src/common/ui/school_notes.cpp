@@ -172,7 +172,6 @@ void SchoolNotesTab::store() {
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), window_);
     db::keep_written(record_, now);
     modified_ = false;
-    if (!g.wrote()) return dialogs::inform(app::kNothingSaved, window_);  // the texts stood as read
     const NoteTexts typed_texts = typed();
     school_.annual = typed_texts.annual;
     school_.term = typed_texts.term;

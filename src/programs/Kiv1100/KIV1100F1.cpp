@@ -597,7 +597,7 @@ void KIV1100F1::confirm_click() {
                                this);
             return;
         case db::Guarded::End::Refused: frame::show_ending(app::Ending::changed_since_read(saved.written.changed), this); return;
-        case db::Guarded::End::Unchanged: dialogs::inform(app::kNothingSaved, this); break;  // confirmed as it stood
+        case db::Guarded::End::Unchanged:  // confirmed as it stood: what is shown is stored
         case db::Guarded::End::Written:
             dialogs::inform(saved.inserted ? QStringLiteral("新 增 成 功") : QStringLiteral("修 改 成 功"), this);
             break;

@@ -82,9 +82,10 @@ db::LoadedRecord loaded_record(const Loaded& row);
 
 // Writes the row in one transaction. Without a loaded record (the table was
 // empty when the window opened) the row is inserted, and a row that another
-// program put there since refuses the insert. With one, only the columns the
-// clerk changed are written, each over its loaded value; a column changed since
-// refuses the whole save, naming it. `inserted` says which.
+// program put there since refuses the insert. With one, the columns where the
+// form differs from those stored are written: one the clerk changed over its
+// loaded value, one changed since refusing the whole save, named; the form's own
+// form of one left only while it stands as loaded. `inserted` says which.
 struct [[nodiscard]] Saved {
     db::Guarded written;
     bool inserted = false;

@@ -200,6 +200,13 @@ void BatchTab::names_saved(const BatchSave& save, bool class_row_added) {
 // No row typed: the names the header shows are what there is to store.
 void BatchTab::save_names_only() {
     const BatchSave save = header_save();
+    // Names left as the header read them are no save: the rows stay as they are.
+    const auto left = [](const std::optional<LoadedName>& read, const QString& now) { return read && read->text() == now; };
+    if (left(save.grade_read, save.grade_name) && left(save.class_read, save.class_name)) {
+        dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
+        st_.edit_state = EditState::None;
+        return;
+    }
     db::Connection c;
     const db::Guarded saved = save_names(c, save);
     if (!saved) {
@@ -208,7 +215,7 @@ void BatchTab::save_names_only() {
         return;
     }
     if (saved.wrote()) names_saved(save, false);
-    dialogs::inform(saved.wrote() ? QStringLiteral("存 檔 成 功") : kNothingSaved, &w_);
+    dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
     st_.edit_state = EditState::None;
 }
 
@@ -575,11 +582,7 @@ void BatchTab::Cmd_confirm2_Click() {
     m->load(listed_);
     st_.loaded_rows = int(listed_.size());
     st_.edit_state = EditState::None;
-    // Only what was written is told: the new students, else the names, else that nothing was stored.
-    dialogs::inform(added                ? QStringLiteral("新 增 成 功")
-                    : done.names_written ? QStringLiteral("存 檔 成 功")
-                                         : kNothingSaved,
-                    &w_);
+    dialogs::inform(QStringLiteral("新 增 成 功"), &w_);
     if (!now) {
         st_.loaded_grid = LoadedGrid::None;
         frame::show_ending(app::Ending::told(now.outcome()), &w_);

@@ -103,8 +103,9 @@ struct LoadedStudent {
 db::LoadedRecord query_record(const QVariantList& row);
 // The fields the single entry writes, as the row stores them.
 QVariantMap student_fields(const Student& s);
-// Writes what the clerk changed of a loaded student: only the changed fields, each
-// over its loaded value; the identities added (while not there) and removed (while
+// Writes a loaded student's fields where the entry differs from those stored
+// (db::write_changed: the clerk's over their loaded values, the entry's own form
+// of one left only while it stands as loaded); the identities added (while not there) and removed (while
 // still there); the names over the ones read. All counted, in one transaction:
 // anything changed since it was loaded refuses the whole save, naming her.
 db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Student& now, const Companions& with);

@@ -319,16 +319,12 @@ void QueryTab::Cmd_confirm3_Click() {
         return;
     }
     g->accept_all();
-    if (!saved.wrote()) {
-        dialogs::inform(kNothingSaved, &w_);
-    } else {
-        dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
-        const auto twice = select_repeat2(c);
-        if (!twice)
-            frame::show_ending(app::Ending::plain_failure(twice.outcome()), &w_);
-        else if (!twice->isEmpty())
-            dialogs::inform(*twice, &w_);
-    }
+    dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
+    const auto twice = select_repeat2(c);
+    if (!twice)
+        frame::show_ending(app::Ending::plain_failure(twice.outcome()), &w_);
+    else if (!twice->isEmpty())
+        dialogs::inform(*twice, &w_);
     DGRD_student2->setFocus(Qt::OtherFocusReason);
     DGRD_student2->press_tab();
     Cmd_confirm3->setEnabled(true);

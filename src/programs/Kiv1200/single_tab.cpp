@@ -720,7 +720,7 @@ void SingleTab::confirm() {
     }
     if (!check_Text(c)) return;
     if (st_.edit_state == EditState::None) {
-        dialogs::inform(kNothingSaved, &w_);
+        dialogs::inform(QStringLiteral("修 改 成 功"), &w_);  // what is shown is stored
         Txt_StdName->setFocus(Qt::OtherFocusReason);
         st_.edit_state = EditState::None;
         return;
@@ -738,7 +738,7 @@ void SingleTab::confirm() {
         names_saved(now, with, false);
         w_.query_tab->refresh();
     }
-    dialogs::inform(saved.wrote() ? QStringLiteral("修 改 成 功") : kNothingSaved, &w_);
+    dialogs::inform(QStringLiteral("修 改 成 功"), &w_);
     Txt_StdName->setFocus(Qt::OtherFocusReason);
     st_.edit_state = EditState::None;  // after the focus moved: leaving a field is no change once saved
 }

@@ -50,9 +50,6 @@ const QStringList& grade_texts();
 inline const QString kNoSchool =
     QStringLiteral("查 無 學 校 基 本 資 料 不 能 新 增 資 料 存 檔,\n請 到 Kiv1100 學 校 基 本 設 定 去 新 增 資 料");
 
-// A save that found nothing to write says so.
-inline const QString kNothingSaved = app::kNothingSaved;
-
 bool is_digit(QChar c);
 // "1" and "2" are typed for the two sexes; anything else leaves the cell empty.
 QString sex_text(const QString& typed);

@@ -46,8 +46,9 @@ QVariantMap columns_of(const Fees& fees);
 // the next save: a run refuses a fee left Null and sends the clerk here.
 db::LoadedRecord loaded_record(const FeeTexts& loaded);
 
-// Writes the fees the clerk changed, each over its loaded value; a fee another
-// program changed since refuses the whole save, naming it.
+// Writes the fees where the form differs from those stored: one the clerk changed
+// over its loaded value, one another program changed since refusing the whole
+// save, named; a Null fee shown as 0 and left only while it stands as loaded.
 db::Guarded save(db::Connection& c, const db::LoadedRecord& loaded, const Fees& fees);
 
 }  // namespace kiv::p1400

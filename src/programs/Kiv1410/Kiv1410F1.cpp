@@ -249,8 +249,7 @@ void Kiv1410F1::confirm_click() {
     if (saved.refused()) return frame::show_ending(app::Ending::changed_since_read(saved.changed), this);
     db::keep_written(record_, columns_of(s));
     modified_ = false;
-    // Settings confirmed as they stood wrote nothing: no success to tell.
-    dialogs::inform(saved.wrote() ? QStringLiteral("修 改 成 功") : app::kNothingSaved, this);
+    dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }
 
 void Kiv1410F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }

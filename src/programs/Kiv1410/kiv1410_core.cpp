@@ -18,24 +18,30 @@ QVariant number_of(const QString& text) {
 }
 bool is_number(const QVariant& v) { return v.typeId() == QMetaType::LongLong; }
 
+// A box's text trimmed; an empty box is an empty text, not Null.
+QString box_text(const QString& typed) {
+    const QString t = typed.trimmed();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
 QVariantList values_of(const Store& s) {
     const bool tier2 = !blank(s.item2);
     const bool tier3 = tier2 && !blank(s.item3);
     const QVariant null;
     // A choice is stored as the number the column holds.
     QVariantList values = {int(s.use),
-                           s.name.trimmed(),
-                           s.item1.trimmed().toUpper(),
+                           box_text(s.name),
+                           box_text(s.item1.toUpper()),
                            number_of(s.small_user_fee),
                            number_of(s.small_giro_fee),
                            number_of(s.small_amt)};
     if (tier2)
-        values << s.item2.trimmed().toUpper() << number_of(s.btwn_amt) << number_of(s.btwn_user_fee)
+        values << box_text(s.item2.toUpper()) << number_of(s.btwn_amt) << number_of(s.btwn_user_fee)
                << number_of(s.btwn_giro_fee);
     else
         values << QString() << null << null << null;
     if (tier3)
-        values << s.item3.trimmed().toUpper() << number_of(s.excd_user_fee) << number_of(s.excd_giro_fee) << 60000;
+        values << box_text(s.item3.toUpper()) << number_of(s.excd_user_fee) << number_of(s.excd_giro_fee) << 60000;
     else
         values << QString() << null << null << null;
     return values;

@@ -60,8 +60,9 @@ QVariantMap columns_of(const Store& s);
 // code in capitals, a Null bound as its default) is written by the next save.
 db::LoadedRecord loaded_record(const Loaded& loaded);
 
-// Writes the settings the clerk changed, each over its loaded value; one that
-// another program changed since refuses the whole save, naming it.
+// Writes the settings where the form differs from those stored: one the clerk
+// changed over its loaded value, one another program changed since refusing the
+// whole save, named; the form's own form of one left only while it stands as loaded.
 db::Guarded save(db::Connection& c, const db::LoadedRecord& loaded, const Store& s);
 
 }  // namespace kiv::p1410

@@ -50,8 +50,6 @@ const QString kGroupLabel = QStringLiteral("繳費群組");
 const QString kGradeLabel = QStringLiteral("年級別");
 // What the old runtime said when a list position found no id in the group array.
 const QString kNoSuchEntry = QStringLiteral("陣列索引超出範圍");
-// A save whose grid stood as listed: nothing was written.
-const QString kUnchanged = app::kNothingSaved;
 
 // Twips of the window: one frame around the tabs, every tab's buttons on one row.
 constexpr int kComboHeight = 360;
@@ -460,7 +458,6 @@ void KIV1600F1::Cmd_confirm_Click() {
     if (saved.refused()) return frame::show_ending(app::Ending::changed_since_listed(saved.changed), this);
     if (saved.failed()) return frame::show_ending(app::Ending::told(saved.outcome), this);
     modified_tab1 = false;
-    if (!saved.wrote()) return inform(kUnchanged, this);
     inform(QStringLiteral("修 改 成 功"), this);
     Clear_Text();
 }
@@ -589,7 +586,6 @@ void KIV1600F1::Cmd_conform2_Click() {
     const kiv::db::Guarded saved = Kiv1600exe_insert_ClsGrpItem2();
     if (!saved) return;
     modified_tab2 = false;
-    if (!saved.wrote()) return inform(kUnchanged, this);
     inform(QStringLiteral("修 改 成 功"), this);
     Clear_Text();
 }

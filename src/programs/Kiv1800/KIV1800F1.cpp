@@ -630,15 +630,11 @@ void KIV1800F1::insert_Note() {
     }
     const NoteSave s = save_note(c, note_, typed);
     if (s.refused) {
-        frame::show_ending(app::Ending::changed_since_listed({QStringLiteral("備註")}), this);
+        frame::show_ending(app::Ending::changed_since_read({QStringLiteral("備註")}), this);
         return;
     }
     if (!s.outcome) {
         frame::show_ending(app::Ending::plain_failure(s.outcome), this);
-        return;
-    }
-    if (s.unchanged) {
-        dialogs::inform(app::kNothingSaved, this);
         return;
     }
     note_ = {false, s.stored};

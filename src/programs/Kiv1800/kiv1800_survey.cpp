@@ -200,12 +200,16 @@ NoteSave save_note(db::Connection& c, const Note& loaded, const QString& text) {
     if (!s.has_school) return s;
     const QString column = QStringLiteral("SIDChgNote");
     const QVariant was = loaded.null ? QVariant() : QVariant(loaded.text);
-    const QString now = s.stored == loaded.text.trimmed() ? loaded.text : s.stored;
-    const db::Guarded g =
-        db::write_changed(c, db::LoadedRecord{QStringLiteral("KIV2_School"), {}, {{column, was}}, QStringLiteral("備註")},
-                          QVariantMap{{column, now}});
+    // The box shows the note trimmed: a note left so is stored so.
+    const db::Guarded g = db::write_changed(c,
+                                            db::LoadedRecord{QStringLiteral("KIV2_School"),
+                                                             {},
+                                                             {{column, was}},
+                                                             QStringLiteral("備註"),
+                                                             {{column, loaded.text.trimmed()}},
+                                                             {{column, QStringLiteral("備註")}}},
+                                            QVariantMap{{column, s.stored}});
     s.outcome = g.outcome;
-    s.unchanged = g.end == db::Guarded::End::Unchanged;
     s.refused = g.refused();
     return s;
 }

@@ -73,12 +73,11 @@ struct [[nodiscard]] NoteSave {
     bool has_school = false;
     QString stored;  // the text kept in the box and, on success, in the row
     db::Outcome outcome;
-    bool unchanged = false;  // the box stood as loaded: nothing written
-    bool refused = false;    // the note was changed since it was loaded: nothing written
+    bool refused = false;  // the note was changed since it was loaded: nothing written
 };
 db::Check school_row_exists(db::Connection& c);
 // Stores the first 255 characters of `text`, untrimmed, over the note as `loaded`
-// (the box shows it trimmed: a box that still reads so writes nothing).
+// (the box shows it trimmed: a note left so is stored trimmed, as shown).
 NoteSave save_note(db::Connection& c, const Note& loaded, const QString& text);
 
 // The note block of a page foot: nothing for a null note.

@@ -149,7 +149,7 @@ void KIV2310F1::save_notes_tab() {
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
     db::keep_written(notes_, now);
     modified_ = false;
-    dialogs::inform(g.wrote() ? kStored : app::kNothingSaved, this);
+    dialogs::inform(kStored, this);
 }
 
 void KIV2310F1::leave() { frame::exit_button_handler(this, modified_, kLeaveUnsaved); }

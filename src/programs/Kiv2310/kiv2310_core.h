@@ -63,8 +63,10 @@ QString note_within_limit(const QString& note, bool* cut = nullptr);
 QVariantMap notes_columns(const QString& annual, bool first_term, const QString& note);
 // The notes as loaded; `shown`: notes_columns of what the tab showed.
 db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown);
-// Stores what the clerk changed of year, term and note, each over its loaded
-// value; one another window changed since refuses the whole store, named.
+// Stores year, term and note where they differ from those stored: one the clerk
+// changed over its loaded value, one another window changed since refusing the
+// whole store, named; the term the tab shows for an empty column, left, only
+// while it stands as loaded.
 db::Guarded save_notes(const db::LoadedRecord& loaded, const QVariantMap& now);
 
 // ---- Selection.

@@ -162,7 +162,6 @@ void KIV2800F1::insert_Text() {
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
     db::keep_written(record_, notes_columns(n));
     notes->set_modified(false);
-    if (!g.wrote()) return dialogs::inform(app::kNothingSaved, this);  // the texts stood as read
     notes_ = n;
     dialogs::inform(kStored, this);
 }

@@ -83,8 +83,10 @@ db::Read<Notes> load_notes(db::Connection& c);
 QVariantMap notes_columns(const Notes& n);
 // The notes as loaded; `shown`: what the tab showed, in the form it writes it.
 db::LoadedRecord notes_record(const Notes& loaded, const Notes& shown);
-// Stores what the clerk changed, each over its loaded value; a field another
-// window changed since refuses the whole store, named.
+// Stores the notes where they differ from those stored: one the clerk changed
+// over its loaded value, one another window changed since refusing the whole
+// store, named; the tab's own form of one left (a term, a cut text) only while
+// it stands as loaded.
 db::Guarded store_notes(db::Connection& c, const db::LoadedRecord& loaded, const Notes& n);
 // After every print or preview: Flow_abc takes the prefix box's text when it
 // differs from `loaded`, over that value (slips::save_flow_abc).

@@ -224,7 +224,7 @@ void KIV2900F1::insert_Text() {
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
     db::keep_written(record_, now);
     modified_ = false;
-    dialogs::inform(g.wrote() ? kStored : app::kNothingSaved, this);
+    dialogs::inform(kStored, this);
 }
 
 void KIV2900F1::leave() { frame::exit_button_handler(this, modified_, frame::kLeaveUnsavedQuestion, {frame::Starter::NoWait}); }

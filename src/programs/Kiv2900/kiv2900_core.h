@@ -59,8 +59,9 @@ DeadlineEntry read_deadline(const QString& year, const QString& month, const QSt
 QVariantMap notes_columns(const Notes& notes, const std::optional<QDate>& deadline);
 // The notes as loaded; `shown`: notes_columns of what the tab showed.
 db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown);
-// Stores what the clerk changed, each over its loaded value; a field another
-// window changed since refuses the whole store, named.
+// Stores the notes where they differ from those stored: one the clerk changed
+// over its loaded value, one another window changed since refusing the whole
+// store, named; the tab's own form of one left only while it stands as loaded.
 db::Guarded save_notes(db::Connection& c, const db::LoadedRecord& loaded, const QVariantMap& now);
 
 // ---- Report choice.

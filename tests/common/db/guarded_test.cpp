@@ -5,6 +5,7 @@
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 
 using namespace kiv;
 
@@ -94,9 +95,16 @@ TEST_F(GuardedTest, WhatAWindowShowedDecidesAChangeAndItsLabelsNameTheRefusal) {
     };
     const QVariantMap shown = {{QStringLiteral("GrpName"), QStringLiteral("學費")}, {QStringLiteral("Can_del"), 0}};
     const Case cases[] = {
-        {"a Null shown as 0 left alone",
+        {"a Null shown as 0 left alone is stored as shown",
          "",
          {{QStringLiteral("GrpName"), QStringLiteral("學費")}, {QStringLiteral("Can_del"), 0}},
+         db::Guarded::End::Written,
+         {},
+         "學費",
+         "0"},
+        {"the same fields as they stand",
+         "",
+         {{QStringLiteral("GrpName"), QStringLiteral("學費")}, {QStringLiteral("Can_del"), QVariant()}},
          db::Guarded::End::Unchanged,
          {},
          "學費",
@@ -107,7 +115,7 @@ TEST_F(GuardedTest, WhatAWindowShowedDecidesAChangeAndItsLabelsNameTheRefusal) {
          db::Guarded::End::Written,
          {},
          " 學費",
-         ""},
+         "0"},
         {"the same field changed since",
          "UPDATE KIV6_Group SET GrpName='雜費' WHERE GrpID=1",
          {{QStringLiteral("GrpName"), QStringLiteral("學雜費")}, {QStringLiteral("Can_del"), 1}},
@@ -125,6 +133,13 @@ TEST_F(GuardedTest, WhatAWindowShowedDecidesAChangeAndItsLabelsNameTheRefusal) {
         {"gone",
          "DELETE FROM KIV6_Group WHERE GrpID=1",
          {{QStringLiteral("GrpName"), QStringLiteral("學雜費")}},
+         db::Guarded::End::Refused,
+         {QStringLiteral("1 學費")},
+         "",
+         ""},
+        {"gone, with only the form of a field left to store",
+         "DELETE FROM KIV6_Group WHERE GrpID=1",
+         {{QStringLiteral("GrpName"), QStringLiteral("學費")}, {QStringLiteral("Can_del"), 0}},
          db::Guarded::End::Refused,
          {QStringLiteral("1 學費")},
          "",
@@ -150,6 +165,51 @@ TEST_F(GuardedTest, WhatAWindowShowedDecidesAChangeAndItsLabelsNameTheRefusal) {
             db::keep_written(r, k.now);
             EXPECT_EQ(db::write_changed(c, r, k.now).end, db::Guarded::End::Unchanged);  // what it wrote is what it read now
         }
+    }
+}
+
+// What the window puts in place of what it read (a term for an empty column, a
+// text cut to its box) is stored though the clerk left it, but only over the
+// value read: another program's value of the field stays.
+TEST_F(GuardedTest, AFormTheWindowGaveAFieldIsStoredOnlyOverTheValueRead) {
+    for (const char* meanwhile : {"", "UPDATE KIV6_Group SET GrpName='別的' WHERE GrpID=1"}) {
+        SCOPED_TRACE(meanwhile);
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV6_Group SET GrpName='學費很長的名稱' WHERE GrpID=1")));
+        db::LoadedRecord r = group(1, "學費很長的名稱");
+        r.shown = {{QStringLiteral("GrpName"), QStringLiteral("學費很長")}};
+        const QVariantMap now = {{QStringLiteral("GrpName"), QStringLiteral("學費很長")}};
+        if (*meanwhile) {
+            ASSERT_TRUE(db::exec(c, QString::fromUtf8(meanwhile)));
+        }
+        const db::Guarded g = db::write_changed(c, r, now);
+        EXPECT_TRUE(g.wrote());
+        EXPECT_EQ(stored(1, "GrpName"), *meanwhile ? QStringLiteral("別的") : QStringLiteral("學費很長"));
+        db::keep_written(r, now);
+        EXPECT_EQ(db::write_changed(c, r, now).end, db::Guarded::End::Unchanged);
+    }
+}
+
+TEST_F(GuardedTest, AValueDiffersFromTheLoadedOneAsTheEngineKeepsIt) {
+    struct Case {
+        const char* name;
+        QVariant loaded, now;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"Null and an empty text", QVariant(), QStringLiteral(""), true},
+        {"Null and a null text", QVariant(), QString(), false},
+        {"a blank", QStringLiteral("甲"), QStringLiteral("甲 "), true},
+        {"a number and its text", qint64(116), QStringLiteral("116"), false},
+        {"a number and another", 116, QStringLiteral("115"), true},
+        {"a date and its ISO text", QStringLiteral("2027-01-25"), QDate(2027, 1, 25), false},
+        {"a date and another", QStringLiteral("2027-01-25"), QDate(2027, 1, 26), true},
+        {"no date and Null", QVariant(), QDate(), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::LoadedRecord r{QStringLiteral("KIV6_Group"), {}, {{QStringLiteral("GrpName"), k.loaded}}, {}};
+        EXPECT_EQ(db::changed_fields(r, {{QStringLiteral("GrpName"), k.now}}).size(), k.differs ? 1 : 0);
     }
 }
 

@@ -229,10 +229,10 @@ TEST_F(School, CompleteRecordSavesAndReloadsFieldByField) {
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(w_->picture_path(k), pics[k - 1]);
     EXPECT_FALSE(f<QLabel>("Picture1")->pixmap().isNull());
 
-    // Confirming again with nothing changed writes nothing and says so; a change updates the one row.
+    // Confirming again with nothing changed tells the update's success; a change updates the one row.
     dialogs::script::clear_shown();
     test::click(w_.get(), QStringLiteral("Cmd_confirm"));
-    EXPECT_EQ(dialogs::script::texts(), QStringList{app::kNothingSaved});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
     dialogs::script::clear_shown();
     enter("T_SchTel", QStringLiteral("02-2345-0000"));
     test::click(w_.get(), QStringLiteral("Cmd_confirm"));
@@ -293,7 +293,7 @@ TEST_F(School, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
         {"nothing changed by the clerk",
          "UPDATE KIV2_School SET SchTel = '02-1111-1111', sublimit = 7",
          [](School*) {},
-         {app::kNothingSaved},
+         {QStringLiteral("修 改 成 功")},
          {"SchTel", "02-1111-1111"},
          {"sublimit", "7"}},
         {"the row gone",
@@ -320,19 +320,23 @@ TEST_F(School, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
     }
 }
 
-// A confirm that changes nothing commits nothing: no other connection sees a write.
-TEST_F(School, AnUnchangedSaveWritesNothing) {
-    // Blanks around a stored text are not shown, so the form holds no change of them.
+// A confirm stores the form as it shows the row (blanks around a text not
+// shown, an empty box over Null); once stored so, a confirm commits nothing: no
+// other connection sees a write.
+TEST_F(School, AnUnchangedSaveStoresTheFormOnceThenWritesNothing) {
     seed(QStringLiteral("sublimit = 0, SchTel = ' 02 ', print_select = '1', mast1 = NULL, mast_pic1 = NULL"));
     open();
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
+    const QVariantMap r = row();
+    EXPECT_EQ(r.value(QStringLiteral("SchTel")).toString(), QStringLiteral("02"));
+    EXPECT_EQ(r.value(QStringLiteral("mast1")), QVariant(f("T_mast1")->text()));
     db::Connection watch;
     const QVariant before = test::scalar(watch, QStringLiteral("PRAGMA data_version"));
+    dialogs::script::clear_shown();
     alt(Qt::Key_S);
-    EXPECT_EQ(dialogs::script::texts(), QStringList{app::kNothingSaved});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
     EXPECT_EQ(test::scalar(watch, QStringLiteral("PRAGMA data_version")), before);
-    const QVariantMap r = row();
-    EXPECT_EQ(r.value(QStringLiteral("SchTel")).toString(), QStringLiteral(" 02 "));
-    EXPECT_TRUE(r.value(QStringLiteral("mast1")).isNull());  // Null and the empty text shown are one
 }
 
 struct CheckCase {

@@ -140,8 +140,10 @@ TEST_F(Kiv1200Batch, RowsAppendedByEnterAreSavedWithConsecutiveIdentifiers) {
     EXPECT_EQ(model()->text(4, bStdID), "40019");
     EXPECT_EQ(w_->state().loaded_rows, 5);
     EXPECT_EQ(w_->state().edit_state, EditState::None);
-    // Confirm again: nothing changed, nothing written, and so said.
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 修 改 , 沒 有 存 檔"});
+    // Confirm again: nothing changed, nothing written, and the save's success told.
+    const QByteArray before = test::database_bytes();
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(test::database_bytes(), before);
 }
 
 TEST_F(Kiv1200Batch, RefusedRowsWriteNothingAndOnlyTheLowestIsNamed) {
@@ -276,13 +278,13 @@ TEST_F(Kiv1200Batch, ASaveWhoseOnlyNewRowWasRemovedWritesTheNamesOnly) {
     dialogs::script::queue(Answer::Yes);
     grid()->set_current(2, bSeatNo);
     press("Cmd_delete2");
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"}) << "no student added: only the names are told";
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"}) << "no student added: the grid's save tells its success";
     EXPECT_EQ(counter(), "4,0016,2");
     EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"忠班"}}));
 }
 
 // A grade's or class's name typed into the header with no row typed is stored and
-// told; a save that stores nothing says so. Each name is written over the one the
+// told; a save with nothing typed writes nothing and tells its success too. Each name is written over the one the
 // header read when its grade or class was left, so another program's name since is
 // never overwritten: the save is refused, naming the class, and writes nothing.
 TEST_F(Kiv1200Batch, NamesTypedAloneAreStoredOverTheOnesRead) {
@@ -315,8 +317,15 @@ TEST_F(Kiv1200Batch, NamesTypedAloneAreStoredOverTheOnesRead) {
          nullptr,
          nullptr,
          nullptr,
-         {"資 料 未 修 改 , 沒 有 存 檔"},
+         {"存 檔 成 功"},
          {"", "仁"}},
+        {"nothing typed over a class an import made without a name",
+         "insert into KIV11_Class (Grade, ClsID) values (3, 2)",
+         nullptr,
+         nullptr,
+         nullptr,
+         {"存 檔 成 功"},
+         {"", ""}},
         {"renamed by another program since",
          "insert into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 2, '仁')",
          "三年級",
@@ -355,7 +364,8 @@ TEST_F(Kiv1200Batch, NamesTypedAloneAreStoredOverTheOnesRead) {
         if (road.meanwhile) sql(road.meanwhile);
         const QByteArray before = test::database_bytes();
         EXPECT_EQ(press("Cmd_confirm2"), road.shown);
-        if (road.shown.first() != QStringLiteral("存 檔 成 功")) {
+        const bool typed = road.grade_name || road.class_name;
+        if (road.shown.first() != QStringLiteral("存 檔 成 功") || !typed) {
             EXPECT_EQ(test::database_bytes(), before);
         }
         QStringList stored;
@@ -364,7 +374,9 @@ TEST_F(Kiv1200Batch, NamesTypedAloneAreStoredOverTheOnesRead) {
             stored << db::text(r.value(0));
         EXPECT_EQ(stored, road.stored);
         if (road.shown.first() == QStringLiteral("存 檔 成 功")) {
-            EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 修 改 , 沒 有 存 檔"}) << "stored once, then nothing to store";
+            const QByteArray stored_once = test::database_bytes();
+            EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
+            EXPECT_EQ(test::database_bytes(), stored_once) << "stored once, then nothing to store";
         }
     }
 }

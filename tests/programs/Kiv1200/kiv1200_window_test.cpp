@@ -265,7 +265,7 @@ TEST_F(Kiv1200, ACorrectionNeedsItsClassAndWritesOnlyAChange) {
     EXPECT_EQ(w_->single_tab->Lst_status->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(w_->state().edit_state, EditState::None);
     sql("update KIV7_Student set StdTel = 'x' where StdID = '30001'");  // someone else's change, not to be overwritten
-    EXPECT_EQ(press("Cmd_confirm"), QStringList{"資 料 未 修 改 , 沒 有 存 檔"});
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
     EXPECT_EQ(rows("select StdTel from KIV7_Student"), (QList<QVariantList>{{"x"}}));
 
     enter("Txt_StdAddr", "台北市和平東路一段1號");
@@ -721,7 +721,7 @@ TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
     // The hidden clear of the batch tab still answers Alt+X.
     w_->clear_Text();
     query_all();
-    EXPECT_EQ(alt(Qt::Key_S), QStringList{"資 料 未 修 改 , 沒 有 存 檔"});
+    EXPECT_EQ(alt(Qt::Key_S), QStringList{"存 檔 成 功"});
     test::type_cell(grid(), 0, kStdName, "甲");
     test::grid_key(grid(), Qt::Key_Tab);
     dialogs::script::clear_shown();

@@ -164,12 +164,7 @@ TEST_F(Fees, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
          "9",
          {kSaved},
          {{QStringLiteral("NetATMsmallFee"), 3}, {QStringLiteral("NetATMBtwnFee"), 9}}},
-        {"nothing",
-         "UPDATE KIV2_School SET ExcdFee = 40",
-         nullptr,
-         nullptr,
-         {app::kNothingSaved},
-         {{QStringLiteral("ExcdFee"), 40}}},
+        {"nothing", "UPDATE KIV2_School SET ExcdFee = 40", nullptr, nullptr, {kSaved}, {{QStringLiteral("ExcdFee"), 40}}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

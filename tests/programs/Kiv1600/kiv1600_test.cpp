@@ -409,8 +409,8 @@ TEST_F(Kiv1600Test, AGradeSaveKeepsWhatAnotherProgramWroteSinceTheLoad) {
     }
 }
 
-// A grid saved as it was loaded writes nothing and says so.
-TEST_F(Kiv1600Test, AGradeGridSavedUnchangedSaysNothingWasWritten) {
+// A grid saved as it was loaded writes nothing and tells the save's success.
+TEST_F(Kiv1600Test, AGradeGridSavedUnchangedWritesNothingAndTellsItsSuccess) {
     GradeFixture::seed();
     offer(1, 1);
     amount(1, 0, 1, 1, 300);
@@ -420,7 +420,7 @@ TEST_F(Kiv1600Test, AGradeGridSavedUnchangedSaysNothingWasWritten) {
     win->Timer1_Timer();
     type_cell("Dgrd_item_group", 0, 1, "300");
     test::click(win, "Cmd_confirm");
-    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("資 料 未 修 改 , 沒 有 存 檔"));
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("修 改 成 功"));
     EXPECT_EQ(rows("select rowid, Grade, ItemID, ItemAmt from KIV13_ClsGrpItem"), QStringList{"1,1,1,300"});
     // Nothing is left unsaved: the tab may be left.
     w<QTabWidget>("SSTab1")->setCurrentIndex(2);

@@ -4,6 +4,7 @@
 #include "KIV1800F1.h"
 
 #include "app/clock.h"
+#include "app/ending.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "files/root.h"
@@ -447,9 +448,8 @@ TEST_F(Kiv1800PrintTest, NoteIsSavedAndPrintedAsSaved) {
         QStringList messages;
         int stored;
     };
-    // The second case saves the note as it stands: nothing is written, and the box says so.
-    const Case cases[] = {
-        {300, {"輸入字數超出限制", "存 檔 成 功"}, 255}, {255, {"資 料 未 修 改 , 沒 有 存 檔"}, 255}, {0, {"存 檔 成 功"}, 0}};
+    // The second case saves the note as it stands: nothing is written, and the save tells its success.
+    const Case cases[] = {{300, {"輸入字數超出限制", "存 檔 成 功"}, 255}, {255, {"存 檔 成 功"}, 255}, {0, {"存 檔 成 功"}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chars);
         box->setPlainText(QString(c.chars, QChar(u'註')));
@@ -487,21 +487,31 @@ TEST_F(Kiv1800PrintTest, NoteWithoutSchoolAndOnError) {
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{"查 無 學 校 基 本 資 料"});
 }
 
-// Another program changes the note after the tab loaded it: the save refuses and
+// An untouched box stores the note as it shows it (trimmed), but only over the
+// note it read: another program's note stays. Another program changes the note
+// after the tab loaded it and the clerk changed it too: the save refuses and
 // keeps theirs; a change of another column of the school row is kept by a save.
 TEST_F(Kiv1800PrintTest, ANoteChangedSinceItWasLoadedIsRefusedAndOtherColumnsStay) {
     sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("  原備註  ")});
     open();
-    auto* box = w<QPlainTextEdit>("Txt_SIDChgNote");
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 修 改 , 沒 有 存 檔"});
-    EXPECT_EQ(stored_note(), QStringLiteral("  原備註  ")) << "an untouched box writes nothing, not even its trim";
-
-    sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("他人的備註")});
-    box->setPlainText(QStringLiteral("新備註"));
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n備註"});
-    EXPECT_EQ(stored_note(), QStringLiteral("他人的備註"));
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(stored_note(), QStringLiteral("原備註")) << "the box's text, as shown";
 
     sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("  原備註  ")});
+    open();
+    auto* box = w<QPlainTextEdit>("Txt_SIDChgNote");
+    sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("他人的備註")});
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(stored_note(), QStringLiteral("他人的備註")) << "the trim was the box's, not the clerk's";
+
+    open();
+    box = w<QPlainTextEdit>("Txt_SIDChgNote");
+    sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("  原備註  ")});
+    box->setPlainText(QStringLiteral("新備註"));
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{app::Ending::changed_since_read({QStringLiteral("備註")}).text});
+    EXPECT_EQ(stored_note(), QStringLiteral("  原備註  "));
+
+    sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("他人的備註")});
     sql(QStringLiteral("update KIV2_School set Annual = '120'"));
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
     EXPECT_EQ(stored_note(), QStringLiteral("新備註"));
