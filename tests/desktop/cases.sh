@@ -1467,6 +1467,29 @@ case_slip_settled_in_print_dialog() {
   leave_the_suite
 }
 
+# A school without store collection keeps the deadline program 2900 stored:
+# program 3600 previews its counter slips with its store deadline boxes closed,
+# and the date stays in the school row for 2900's next slips.
+case_slip_preview_keeps_deadline() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "UPDATE KIV2_School SET unitno = '5310', IsUseCVS = 0, Deadline = '2030-09-25 00:00:00';"
+  seed_class_collection 2030-09-01 2 1 20
+  start_program Kiv3600P1 SUP001 PW1234
+  keys Tab                                    # from the tab strip to the collection date
+  keys Down                                   # its open collection
+  keys Tab alt+Down Down Return               # the group list fills as it opens: its group
+  wait_settled
+  keys alt+z
+  wait_active '特戶存款單' 15                  # the slips' preview
+  expect_eq "$(sql "SELECT count(*) FROM KIV3500_tmp")" "2" "the slips"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  expect_eq "$(sql "SELECT substr(Deadline, 1, 10) FROM KIV2_School")" "2030-09-25" "the stored deadline"
+  close_to_menu Kiv3600P1
+  leave_the_suite
+}
+
 # The supervisor, the school and today's open collection of group 1 (註冊費): five
 # transfer payments of 800 plus a fee of 10, one item each.
 seed_today_collection_of_five() {

@@ -363,12 +363,7 @@ SaveResult run(db::Connection& c, const QDate& day, const Listed& listed, const 
             }
             if (!walk.finish()) return stopped({walk.stopped()});
         }
-        // Nothing of a save goes in while any listed payment has changed.
-        if (!walk.changed_rows().isEmpty()) return stopped({app::Ending::changed_since_listed(row_names(walk.changed_rows()))});
-        // The items go in the same transaction as the payments they total.
-        const db::Guarded items = write_items ? write_items(c) : db::Guarded::unchanged();
-        if (items.refused()) return stopped({app::Ending::changed_since_listed(items.changed)});
-        return items.outcome;
+        return write_unless_changed(c, walk.changed_rows(), write_items, [&](const app::Ending& e) { return stopped({e}); });
     });
     if (stop) return *stop;
     if (!o) return refused(app::outcome_words(o));
@@ -378,6 +373,14 @@ SaveResult run(db::Connection& c, const QDate& day, const Listed& listed, const 
 }
 
 }  // namespace
+
+db::Outcome write_unless_changed(db::Connection& c, const QList<NamedRow>& changed, const WriteItems& write_items,
+                                 const std::function<db::Outcome(const app::Ending&)>& refuse) {
+    if (!changed.isEmpty()) return refuse(app::Ending::changed_since_listed(row_names(changed)));
+    const db::Guarded items = write_items ? write_items(c) : db::Guarded::unchanged();
+    if (items.refused()) return refuse(app::Ending::changed_since_listed(items.changed));
+    return items.outcome;
+}
 
 SaveResult save_all(db::Connection& c, const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items,
                     PaymentRule& rule) {

@@ -190,6 +190,13 @@ QString payment_key(const QString& std_id, qint64 group);
 // Writes the grid's changed item amounts on the save's connection.
 using WriteItems = std::function<db::Guarded(db::Connection&)>;
 
+// A save's last step after its walk, inside its transaction: nothing goes in
+// while a listed payment has changed (`changed`); then the grid's items, in the
+// same transaction as the payments they total. A refusal goes to `refuse`
+// (which rolls back) with its ending.
+db::Outcome write_unless_changed(db::Connection& c, const QList<NamedRow>& changed, const WriteItems& write_items,
+                                 const std::function<db::Outcome(const app::Ending&)>& refuse);
+
 // What a program does with each payment of the walk.
 class PaymentRule {
 public:

@@ -1,7 +1,9 @@
 #include "collection/student_record.h"
 
+#include "collection/student_texts.h"
 #include "db/database.h"
 #include "text/check_digits.h"
+#include "text/grades.h"
 #include "text/idno.h"
 
 namespace kiv::collection::student {
@@ -72,6 +74,15 @@ db::Check seat_taken(db::Connection& c, qint64 grade, qint64 cls, qint64 seat) {
     const db::Read<QVariant> n = db::read_scalar(
         c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
         {grade, cls, seat});
+    if (!n) return db::Check::failed(n.outcome());
+    return db::number(*n) > 0;
+}
+
+db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
+    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
+    const db::Read<QVariant> n =
+        db::read_scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ?"),
+                        {qint64(text::grade_num(grade.trimmed())), typed_number(cls), typed_number(seat)});
     if (!n) return db::Check::failed(n.outcome());
     return db::number(*n) > 0;
 }

@@ -62,4 +62,10 @@ QString import_fault_text(RecordFault f, const QString& label, const QString& ho
 // own rows.
 db::Check seat_taken(db::Connection& c, qint64 grade, qint64 cls, qint64 seat);
 
+// A selection's seat check: whether any student row (deleted ones too) sits at
+// the place typed, the grade as its list names it ("3", "幼小"), the class and
+// seat as the numbers their texts begin with, blanks around them cut. A blank
+// grade or class is asked as 0 and finds no one.
+db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat);
+
 }  // namespace kiv::collection::student

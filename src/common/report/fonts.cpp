@@ -57,9 +57,17 @@ bool in_word(QChar c) {
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'-';
 }
 
+bool line_break(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+// The characters of text before `end` that print: a line break is no text, so
+// a layout that only shows one more empty line shows no more of the text.
+int printed_before(const QString& text, int end) {
+    return int(end - std::count_if(text.begin(), text.begin() + end, line_break));
+}
+
 // One layout of the text. Without `runs` it breaks by character alone; `forced` holds the places where a run that would
 // move down whole breaks where it is full instead; `kept` gets the places where
-// a run moved down; `reach` is how far into the text the first `shown` lines go.
+// a run moved down; `reach` is how much of the text (printed_before) the first `shown` lines show.
 struct Laid {
     QStringList lines;
     std::vector<int> kept;
@@ -84,7 +92,7 @@ Laid lay(const QString& text, Measured& fm, double width, int shown, bool runs, 
     bool at_break = false;
     for (int i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (line_break(c)) {
             end_line(line, i);
             if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
             line.clear();
@@ -133,6 +141,7 @@ Laid lay(const QString& text, Measured& fm, double width, int shown, bool runs, 
         i += len - 1;
     }
     if (!(at_break && line.isEmpty())) end_line(line, n);
+    r.reach = printed_before(text, r.reach);
     return r;
 }
 
@@ -174,7 +183,7 @@ QStringList wrap(const QString& text, const Font& f, double width, int shown) {
     // line is full, it breaks there (a name whose end would fall below the box).
     std::vector<int> forced;
     Laid best = lay(text, fm, width, shown, true, forced);
-    if (best.reach == text.size()) return best.lines;  // all of it shows
+    if (best.reach == printed_before(text, int(text.size()))) return best.lines;  // all of it shows
     for (int weighed = -1;;) {
         auto next = std::find_if(best.kept.begin(), best.kept.end(), [weighed](int k) { return k > weighed; });
         if (next == best.kept.end()) break;

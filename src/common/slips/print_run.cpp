@@ -36,6 +36,15 @@ bool flag_of(const QVariantMap& row, const char* name) {
     return !v.isNull() && (v.toBool() || v.toLongLong() != 0);
 }
 
+// The school row as a run prints it: no store deadline from a window whose
+// store boxes were closed, though the row keeps one for another window.
+QVariantMap printed_school(QVariantMap school, const RunInput& in) {
+    if (!in.store_deadline_closed) return school;
+    for (auto it = school.begin(); it != school.end(); ++it)
+        if (it.key().compare(QLatin1String("Deadline"), Qt::CaseInsensitive) == 0) it.value() = QVariant();
+    return school;
+}
+
 }  // namespace
 
 qint64 leading_digits(const QString& t) {
@@ -79,14 +88,17 @@ DeadlineCheck check_deadline(const DeadlineBoxes& b, const QDate& today, const Q
     return {d, {}};
 }
 
-db::Guarded store_deadline(const LoadedDeadlines& loaded, const std::optional<QDate>& store, const std::optional<QDate>& post) {
+db::Guarded store_deadline(const LoadedDeadlines& loaded, const std::optional<QDate>& store, const std::optional<QDate>& post,
+                           bool store_open) {
     db::Connection c;
     if (!c.is_open()) return db::Guarded::failed(db::open_failure(c));
     const auto value = [](const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); };
     const QString store_column = QStringLiteral("Deadline"), post_column = QStringLiteral("Deadline_post");
+    // A column left out of the values is neither written nor guarded.
+    QVariantMap now{{post_column, value(post)}};
+    if (store_open) now.insert(store_column, value(store));
     return db::write_changed(
-        c, {QStringLiteral("KIV2_School"), {}, {{store_column, loaded.store}, {post_column, loaded.post}}, kDeadlinesName},
-        {{store_column, value(store)}, {post_column, value(post)}});
+        c, {QStringLiteral("KIV2_School"), {}, {{store_column, loaded.store}, {post_column, loaded.post}}, kDeadlinesName}, now);
 }
 
 SchoolTexts load_school_texts() {
@@ -212,22 +224,47 @@ db::Read<QHash<QString, QStringList>> select_identities(db::Connection& c, const
     return identity_names(c, where, params);
 }
 
-RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep& ask) {
+namespace {
+
+// The school row and the payments of the selection as a connection sees them.
+struct Selected {
+    QVariantMap school;
+    QList<SelectionRow> rows;
+};
+
+// One slip run's steps and how it ended (`res.ending`). A step inside the
+// transaction that ends the run on its own box rolls all of it back (`ended`).
+class SlipRun {
+public:
+    explicit SlipRun(const RunInput& in)
+        : in_(in), placement_(in.split() ? Placement::split(in.listed_items, in.ticked_items) : Placement::all_items()) {
+        res.prefix_box = in.prefix_box;
+        res.number_box = in.number_box;
+    }
+
     RunResult res;
-    res.prefix_box = in.prefix_box;
-    res.number_box = in.number_box;
-    auto failed = [&](const QString& message) { res.ending = app::Ending::refusal(message); };
+    bool ended = false;
+
+    void failed(const QString& message) { res.ending = app::Ending::refusal(message); }
     // A failed statement: its reason in Chinese, never the statement itself.
-    auto stopped = [&](const QString& lead, const db::Outcome& why) { res.ending = app::Ending::stopped(lead, why); };
-    const bool split = in.split();
-    const Placement placement = split ? Placement::split(in.listed_items, in.ticked_items) : Placement::all_items();
-    // The school row and the payments of the selection as `c` sees them now, or
-    // the run's ending (`res.ending`) when they cannot be printed.
-    struct Selected {
-        QVariantMap school;
-        QList<SelectionRow> rows;
-    };
-    const auto select = [&](db::Connection& c) -> std::optional<Selected> {
+    void stopped(const QString& lead, const db::Outcome& why) { res.ending = app::Ending::stopped(lead, why); }
+    db::Outcome refuse(const QString& message) {
+        failed(message);
+        return end();
+    }
+    db::Outcome stop(const QString& lead, const db::Outcome& why) {
+        stopped(lead, why);
+        return end();
+    }
+    // The run ends on the ending already set.
+    db::Outcome end() {
+        ended = true;
+        return db::roll_back();
+    }
+
+    // What prints as `c` sees it now, or nullopt with the run's ending when it
+    // cannot be printed.
+    std::optional<Selected> select(db::Connection& c) {
         const auto school_read = school_row(c);
         if (!school_read) {
             stopped(kDbError, school_read.outcome());
@@ -237,7 +274,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
             failed(kNoSchool);
             return std::nullopt;
         }
-        const auto selected = select_payments(c, in.selection);
+        const auto selected = select_payments(c, in_.selection);
         if (!selected) {
             stopped(kDbError, selected.outcome());
             return std::nullopt;
@@ -246,62 +283,20 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
             failed(kNothingFound);
             return std::nullopt;
         }
-        Selected s{**school_read, {}};
+        Selected s{printed_school(**school_read, in_), {}};
         s.rows.reserve(selected->size());
         for (const QVariantMap& m : *selected) s.rows << selection_row(m);
-        if (split && !in.second_band_full.isEmpty())
+        if (in_.split() && !in_.second_band_full.isEmpty())
             for (const StudentSpan& span : student_spans(s.rows))
-                if (second_band_overflows(s.rows, span, placement)) {
-                    failed(in.second_band_full.arg(student_place(s.rows[span.begin])));
+                if (second_band_overflows(s.rows, span, placement_)) {
+                    failed(in_.second_band_full.arg(student_place(s.rows[span.begin])));
                     return std::nullopt;
                 }
         return s;
-    };
-    db::Connection c;
-    if (!c.is_open()) {
-        stopped(kDbError, db::open_failure(c));
-        return res;
     }
-    // A first look, so a selection that cannot print is told before the printer is
-    // asked for; what prints is read again inside the transaction.
-    if (!select(c)) return res;
 
-    if (ask) {
-        const app::Ending asked = ask();
-        if (asked.failed) {
-            res.ending = asked;
-            return res;
-        }
-    }
-    // Everything the run writes is kept only when the slips went out.
-    bool begun = false;
-    bool ended = false;  // the run ended on its own box: all of it goes back
-    Finish done;
-    const auto refuse = [&](const QString& message) {
-        failed(message);
-        ended = true;
-        return db::roll_back();
-    };
-    const auto stop = [&](const QString& lead, const db::Outcome& why) {
-        stopped(lead, why);
-        ended = true;
-        return db::roll_back();
-    };
-    const db::Outcome committed = db::in_transaction(c, [&]() -> db::Outcome {
-        SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
-        begun = true;
-        // The payments that qualify now, after the printer box: one paid (or, for a
-        // reprint, cancelled) meanwhile gets no slip and no lock.
-        const std::optional<Selected> now = select(c);
-        if (!now) {
-            ended = true;
-            return db::roll_back();
-        }
-        const QVariantMap& school = now->school;
-        const QList<SelectionRow>& rows = now->rows;
-        db::Outcome out = serial.prepare(c);
-        if (!out) return stop(QString(), out);
-
+    // The codes' context: the school's values and the request's switches.
+    SlipContext context(const QVariantMap& school) const {
         SlipContext cx;
         cx.unitno = text_of(school, "unitno");
         cx.giro_note = text_of(school, "GiroNote");
@@ -309,35 +304,42 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         cx.deadline = date_of(school, "Deadline");
         cx.deadline_post = date_of(school, "Deadline_post");
         cx.check_gatm = flag_of(school, "CheckGATM");
-        cx.use_cvs = in.use_cvs;
-        cx.post_deadline = in.post_deadline;
-        cx.hide_fee_note = in.hide_fee_note;
-        cx.hide_remitter = in.hide_remitter;
-        cx.split_store_code_leads = in.split_store_code_leads;
-        cx.policy.fee_rule = in.fee_rule;
-        cx.policy.second_band_full = in.second_band_full;
-        if (!in.hide_identity) {
-            auto identities = select_identities(c, in.selection);
+        cx.use_cvs = in_.use_cvs;
+        cx.post_deadline = in_.post_deadline;
+        cx.hide_fee_note = in_.hide_fee_note;
+        cx.hide_remitter = in_.hide_remitter;
+        cx.split_store_code_leads = in_.split_store_code_leads;
+        cx.policy.fee_rule = in_.fee_rule;
+        cx.policy.second_band_full = in_.second_band_full;
+        return cx;
+    }
+
+    // The work table filled with a slip per student of `now`, each payment
+    // locked and, where its serial is new, numbered; the serial closed; the
+    // rows as written read back into `slip_rows`.
+    db::Outcome write_slips(db::Connection& c, const Selected& now, SerialRun& serial, QList<QVariantMap>& slip_rows) {
+        SlipContext cx = context(now.school);
+        if (!in_.hide_identity) {
+            auto identities = select_identities(c, in_.selection);
             if (!identities) return stop(kDbError, identities.outcome());
             cx.identities = std::move(identities).value();
         }
-
-        WriteColumns columns = split ? WriteColumns::split() : WriteColumns::all_items();
-        columns.store = in.store_columns;
+        WriteColumns columns = in_.split() ? WriteColumns::split() : WriteColumns::all_items();
+        columns.store = in_.store_columns;
         SlipWriter writer(c, columns);
-        out = writer.clear();
+        db::Outcome out = writer.clear();
         if (!out) return stop(QString(), out);
 
         const QString lock_sql =
             QStringLiteral("update KIV8_Payment set lock_data = '1' where StdID = ? and TranDay = ? and GrpID = ?");
         const QString serial_sql = QStringLiteral(
             "update KIV8_Payment set lock_data = '1', flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
-        for (const StudentSpan& span : student_spans(rows)) {
-            const SelectionRow& f = rows[span.begin];
+        for (const StudentSpan& span : student_spans(now.rows)) {
+            const SelectionRow& f = now.rows[span.begin];
             SerialRun::RowSerial sn;
             out = serial.next(c, f.flow_number, f.stdid, &sn);
             if (!out) return stop(QString(), out);
-            const auto slip = build_slip(rows, span, cx, placement, sn.text);
+            const auto slip = build_slip(now.rows, span, cx, placement_, sn.text);
             if (!slip) return refuse(slip.outcome().description);
             out = writer.write(*slip);
             if (!out) return stop(QString(), out);
@@ -350,32 +352,79 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         if (!out) return stop(QString(), out);
         res.prefix_box = serial.prefix_box();
         res.number_box = serial.number_box();
-
         auto written = writer.written();
         if (!written) return stop(kDbError, written.outcome());
-        const QList<QVariantMap> slip_rows = std::move(written).value();
+        slip_rows = std::move(written).value();
+        return {};
+    }
+
+    // The host lays out and prints the rows written (`slip_rows`), over the
+    // school row as this run sees it (the deadlines just stored included).
+    db::Outcome print(db::Connection& c, const QList<QVariantMap>& slip_rows, const FinishStep& finish, Finish& done) {
         if (slip_rows.isEmpty()) return refuse(kNothingFound);
-        // The school row as this run sees it: the deadlines just stored included.
         const auto school_now_read = school_row(c);
         if (!school_now_read) return stop(kDbError, school_now_read.outcome());
-        const QVariantMap school_now = school_now_read->value_or(QVariantMap());
+        const QVariantMap school_now = printed_school(school_now_read->value_or(QVariantMap()), in_);
         done = finish(c, school_now, slip_rows);
         if (done.ending.failed) {
             res.ending = done.ending;
-            ended = true;
-            return db::roll_back();
+            return end();
         }
         return {};
+    }
+
+private:
+    const RunInput& in_;
+    const Placement placement_;
+};
+
+}  // namespace
+
+RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep& ask) {
+    SlipRun run(in);
+    db::Connection c;
+    if (!c.is_open()) {
+        run.stopped(kDbError, db::open_failure(c));
+        return run.res;
+    }
+    // A first look, so a selection that cannot print is told before the printer is
+    // asked for; what prints is read again inside the transaction.
+    if (!run.select(c)) return run.res;
+
+    if (ask) {
+        const app::Ending asked = ask();
+        if (asked.failed) {
+            run.res.ending = asked;
+            return run.res;
+        }
+    }
+    // Everything the run writes is kept only when the slips went out.
+    bool begun = false;
+    Finish done;
+    const db::Outcome committed = db::in_transaction(c, [&]() -> db::Outcome {
+        SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
+        begun = true;
+        // The payments that qualify now, after the printer box: one paid (or, for a
+        // reprint, cancelled) meanwhile gets no slip and no lock.
+        const std::optional<Selected> now = run.select(c);
+        if (!now) return run.end();
+        db::Outcome out = serial.prepare(c);
+        if (!out) return run.stop(QString(), out);
+        QList<QVariantMap> slip_rows;
+        out = run.write_slips(c, *now, serial, slip_rows);
+        if (!out) return out;
+        return run.print(c, slip_rows, finish, done);
     });
-    if (ended) return res;
+    // The run ended on its own box: all of it went back.
+    if (run.ended) return run.res;
     // Refused from the start, the run ends as its first statement would have.
     if (!committed) {
-        stopped(begun ? kDbError : QString(), committed);
-        return res;
+        run.stopped(begun ? kDbError : QString(), committed);
+        return run.res;
     }
     if (done.after_commit) done.after_commit();
-    res.ending = app::Ending::silent().written();
-    return res;
+    run.res.ending = app::Ending::silent().written();
+    return run.res;
 }
 
 }  // namespace kiv::slips

@@ -64,8 +64,11 @@ struct LoadedDeadlines {
 inline const QString kDeadlinesName = QStringLiteral("收款截止日期");
 // Stores the deadlines the request goes on with (Null for none), each only when
 // it differs from what the window loaded, over that value. A deadline another
-// program changed since refuses both (kDeadlinesName), nothing written.
-db::Guarded store_deadline(const LoadedDeadlines& loaded, const std::optional<QDate>& store, const std::optional<QDate>& post);
+// program changed since refuses both (kDeadlinesName), nothing written. The
+// store deadline of a window whose store boxes are closed (`store_open` false)
+// is not the window's to store: the date another window stored stays.
+db::Guarded store_deadline(const LoadedDeadlines& loaded, const std::optional<QDate>& store, const std::optional<QDate>& post,
+                           bool store_open = true);
 
 // The school row (KIV2_School holds one); nullopt when there is none.
 db::Read<std::optional<QVariantMap>> school_row(db::Connection& c);
@@ -151,6 +154,10 @@ struct RunInput {
     bool hide_remitter = false;  // Chk_net
     bool use_cvs = false;
     bool post_deadline = false;
+    // The window's store deadline boxes were closed (a school without store
+    // collection): the slips print no store deadline, whatever date the school
+    // row keeps for another window's slips.
+    bool store_deadline_closed = false;
     SerialMode serial_mode = SerialMode::Typed;
     QString prefix_box, number_box;
     QList<qint64> listed_items;  // the item list's ids, in list order

@@ -183,6 +183,7 @@ protected:
         if (Chk_memo) in.hide_fee_note = Chk_memo->isChecked();
         if (Chk_net) in.hide_remitter = Chk_net->isChecked();
         in.post_deadline = selection->post_deadline_flag;
+        in.store_deadline_closed = selection->store_deadline_closed();
         in.serial_mode = serial->mode();
         in.prefix_box = serial->T_abc->text();
         in.number_box = serial->T_NUMBER->text();

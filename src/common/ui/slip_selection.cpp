@@ -228,6 +228,7 @@ void SlipSelection::show_deadlines(const QVariant& deadline, bool store) {
     CBO_dd->setEditText(d.isValid() ? two(d.day()) : QString());
     for (QComboBox* c : {CBO_mm_post, CBO_dd_post}) c->setEditText(QString());
     Txt_year_post->clear();
+    store_deadline_open_ = store;
     if (store) return;
     Txt_year->clear();
     for (QComboBox* c : {CBO_mm, CBO_dd}) c->setEditText(QString());
@@ -351,7 +352,7 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
     const slips::DeadlineBoxes store_boxes{Txt_year->text(), CBO_mm->currentText(), CBO_dd->currentText()};
     const slips::DeadlineBoxes post_boxes{Txt_year_post->text(), CBO_mm_post->currentText(), CBO_dd_post->currentText()};
     // The store deadline is asked for only while its boxes take input (not for a school without an ATM unit).
-    if (use_cvs && Txt_year->isEnabled() && store_boxes.any_empty())
+    if (use_cvs && store_deadline_open_ && store_boxes.any_empty())
         return refuse(QStringLiteral("超 商 收 款 截 止 日 期 必 須 輸 入"), Txt_year);
     if (post_deadline_flag) {
         if (post_boxes.any_empty()) return refuse(QStringLiteral("郵 局 收 款 截 止 日 期 必 須 輸 入"), Txt_year_post);
@@ -377,14 +378,16 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
     }
     // Both over what the window loaded: a deadline changed since refuses the run.
     if (store && loaded_deadlines_) {
-        const db::Guarded g = slips::store_deadline(*loaded_deadlines_, d1.date, d2);
+        const db::Guarded g = slips::store_deadline(*loaded_deadlines_, d1.date, d2, store_deadline_open_);
         if (g.refused()) {
             frame::show_ending(app::Ending::changed_since_listed(g.changed), parent);
             return false;
         }
         if (g.failed()) return refuse_stored(g.outcome);
         const auto value = [](const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(); };
-        if (g.wrote()) loaded_deadlines_ = slips::LoadedDeadlines{value(d1.date), value(d2)};
+        if (g.wrote())
+            loaded_deadlines_ =
+                slips::LoadedDeadlines{store_deadline_open_ ? value(d1.date) : loaded_deadlines_->store, value(d2)};
     }
     return true;
 }

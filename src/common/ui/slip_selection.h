@@ -96,6 +96,9 @@ public:
     // date or null) in its boxes, which take input only where the school
     // collects through stores (`store`); the post-office deadline empty.
     void show_deadlines(const QVariant& deadline, bool store);
+    // show_deadlines closed the store deadline boxes: a run neither stores
+    // nor prints a store deadline from them.
+    bool store_deadline_closed() const { return !store_deadline_open_; }
     // Window start: both deadlines as the school row stores them; check_deadlines
     // stores the boxes over them (and nothing before they were loaded).
     void load_deadlines(const slips::LoadedDeadlines& stored) { loaded_deadlines_ = stored; }
@@ -129,7 +132,8 @@ public:
     // its boxes take input (the store's only for a school collecting through
     // stores), the selection's texts trimmed, both checked and stored on the
     // school row (`store`: there is one). `store_not_after_today`: the store
-    // deadline's words for a date not after today. False when refused (told).
+    // deadline's words for a date not after today. A store deadline whose boxes
+    // are closed is left as stored. False when refused (told).
     bool check_deadlines(bool use_cvs, bool store, const QString& store_not_after_today, QWidget* parent);
     // A preview only shows, so only a print of the whole school is asked about.
     bool confirm_whole_school(bool preview, const QString& question, QWidget* parent) const;
@@ -137,6 +141,7 @@ public:
 private:
     void fail(const db::Outcome& failed) const;
     std::optional<slips::LoadedDeadlines> loaded_deadlines_;
+    bool store_deadline_open_ = true;
     SlipSelectionOptions options_;
     mutable bool failed_ = false;  // a read of the block was told since fill_lists began
 };

@@ -1,6 +1,7 @@
 #include "KIV1900F1.h"
 
 #include "app/clock.h"
+#include "collection/student_record.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
@@ -75,7 +76,7 @@ bool KIV1900F1::Check_Text() {
     // seat that could not be looked up is told.
     const auto held = [&](QComboBox* seat) {
         if (grade.isEmpty() || cls.isEmpty() || seat->currentText().isEmpty()) return true;
-        const db::Check taken = any_student_at_seat(c, grade, cls, seat->currentText());
+        const db::Check taken = collection::student::any_student_at_seat(c, grade, cls, seat->currentText());
         if (!taken) frame::show_ending(app::Ending::told(taken.outcome(), QStringLiteral("錯誤:")), this);
         if (taken.ok() && *taken) return true;
         seat->setFocus();

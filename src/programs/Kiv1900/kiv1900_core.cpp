@@ -42,16 +42,6 @@ const QString kBlankBottom = QStringLiteral("└─┴─┴──┴───�
 
 }  // namespace
 
-db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
-    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
-    db::Outcome out;
-    const QVariant v =
-        db::scalar(c, QStringLiteral("select count(*) from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ?"),
-                   {int(text::grade_num(grade)), collection::typed_number(cls), collection::typed_number(seat)}, out);
-    if (!out) return db::Check::failed(out);
-    return db::number(v) > 0;
-}
-
 db::Read<QList<SurveyRow>> select_survey(db::Connection& c, const SurveyCriteria& cr) {
     QString sql = QStringLiteral(
         "select A.Grade, A.ClsID, A.SeatNo, A.StdName, E.Grade_name, D.ClsID_name"

@@ -16,9 +16,6 @@ namespace kiv::p1900 {
 
 inline constexpr int kPageRows = 40;
 
-// Whether any student row (deleted ones too) sits at that grade, class and seat.
-db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat);
-
 // One class, the one cls_from names (cls_to is not read).
 using SurveyCriteria = collection::StudentCriteria;
 

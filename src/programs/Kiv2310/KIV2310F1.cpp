@@ -2,6 +2,7 @@
 
 #include "app/sql_messages.h"
 #include "collection/lists_sql.h"
+#include "collection/student_record.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
@@ -167,7 +168,7 @@ bool KIV2310F1::Check_Text() {
     db::Connection c;
     // A seat no student holds stops the run quietly at its box; a check that could not read says so.
     auto seat_held = [&](QComboBox* seat) {
-        const db::Check taken = any_student_at_seat(c, grade, cls, seat->currentText());
+        const db::Check taken = collection::student::any_student_at_seat(c, grade, cls, seat->currentText());
         if (!taken) frame::show_ending(app::Ending::told(taken.outcome(), kError), this);
         if (!taken || !*taken) seat->setFocus();
         return taken.ok() && *taken;

@@ -77,20 +77,6 @@ db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown) {
 
 db::Guarded save_notes(const db::LoadedRecord& loaded, const QVariantMap& now) { return slips::store_school_notes(loaded, now); }
 
-// ---- Seat check
-
-db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
-    const qint64 g = grade.trimmed().isEmpty() ? 0 : text::grade_num(grade.trimmed());
-    const qint64 k = cls.trimmed().isEmpty() ? 0 : slips::leading_digits(cls);
-    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
-    db::Outcome out;
-    const auto rows =
-        db::select_rows(c, QStringLiteral("select StdID from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ? limit 1"),
-                        {g, k, slips::leading_digits(seat)}, out);
-    if (!out) return db::Check::failed(out);
-    return !rows.isEmpty();
-}
-
 // ---- Selection
 
 db::Read<QList<slips::NoticeSource>> select_transfer_payments(db::Connection& c, const Selection& s) {

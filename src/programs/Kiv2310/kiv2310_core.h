@@ -69,10 +69,6 @@ db::LoadedRecord notes_record(const Notes& loaded, const QVariantMap& shown);
 // while it stands as loaded.
 db::Guarded save_notes(const db::LoadedRecord& loaded, const QVariantMap& now);
 
-// ---- The seat check: a student (deleted ones too) holds the seat in the grade
-// and class. An empty grade or class is asked as 0 and finds no one.
-db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat);
-
 // ---- Selection.
 // Unpaid payments planned as account transfer with an amount above 0 of live
 // students, one row per student, payment and fee item (items of amount 0 only

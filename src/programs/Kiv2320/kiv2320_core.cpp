@@ -349,12 +349,8 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
             if (!walk.finish() || !walk.start(row)) return failed();
         }
         if (!walk.finish()) return failed();
-        // Nothing goes in while any listed payment has changed.
-        if (!walk.changed_rows().isEmpty())
-            return stopped({app::Ending::changed_since_listed(collection::row_names(walk.changed_rows()))});
-        const db::Guarded items = write_items ? write_items(c) : db::Guarded::unchanged();
-        if (items.refused()) return stopped({app::Ending::changed_since_listed(items.changed)});
-        return items.outcome;
+        return collection::write_unless_changed(c, walk.changed_rows(), write_items,
+                                                [&](const app::Ending& e) { return stopped({e}); });
     });
     if (stop) return *stop;
     if (!o) return refused(app::outcome_words(o));

@@ -455,44 +455,16 @@ db::Read<SlipItems> select_slip_items(db::Connection& c, const Selection& s, Tak
 
 bool flag_value(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
 
-}  // namespace
-
-SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
-    SlipFlow r;
-    r.prefix_box = in.prefix_box;
-    r.number_box = in.number_box;
-    const auto school = slips::print_school(c, kDbError, kNoSchoolSlip);
-    if (!school) {
-        r.message = school.outcome().description;
-        return r;
-    }
-    db::Outcome out;
-    const QDate deadline = QDate::fromString(school_column(*school, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
-    const bool use_cvs = flag_value(school_column(*school, QStringLiteral("IsUseCVS")));
-    // A store barcode needs the deadline; without one the slips are not made.
-    if (use_cvs && !deadline.isValid()) {
-        r.message = kDeadlineRequired;
-        return r;
-    }
-
+// The codes' context of the slips: the school's values, the request's switches
+// and the fee note, reasons and bands as these slips word them.
+slips::SlipContext slip_context(const QVariantMap& school, const QDate& deadline, bool use_cvs, const SlipInput& in) {
     const bool first_road = in.convert;
-    const auto read = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad);
-    if (!read) {
-        r.message = kDbError + app::outcome_words(read.outcome());
-        return r;
-    }
-    const SlipItems& selected = *read;
-    if (selected.rows.isEmpty()) {
-        r.message = kNothingFound;
-        return r;
-    }
-
     slips::SlipContext cx;
-    cx.unitno = db::text(school_column(*school, QStringLiteral("unitno"))).trimmed();
-    cx.giro_note = db::text(school_column(*school, QStringLiteral("GiroNote"))).trimmed();
-    cx.store_name = db::text(school_column(*school, QStringLiteral("CVSName"))).trimmed();
+    cx.unitno = db::text(school_column(school, QStringLiteral("unitno"))).trimmed();
+    cx.giro_note = db::text(school_column(school, QStringLiteral("GiroNote"))).trimmed();
+    cx.store_name = db::text(school_column(school, QStringLiteral("CVSName"))).trimmed();
     cx.deadline = deadline;
-    cx.check_gatm = flag_value(school_column(*school, QStringLiteral("CheckGATM")));
+    cx.check_gatm = flag_value(school_column(school, QStringLiteral("CheckGATM")));
     cx.use_cvs = use_cvs;
     cx.hide_fee_note = in.hide_fee_note;
     cx.hide_remitter = in.hide_remitter;
@@ -503,15 +475,115 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     cx.policy.count_every_item = true;
     cx.policy.bands_of_fourteen = true;
     cx.policy.store_by_payment = true;
+    return cx;
+}
+
+// What the slips are made from: the school row, the payments' item rows of the
+// request's road and the codes' context; nullopt with the refusal in `message`.
+struct SlipSource {
+    QVariantMap school;
+    SlipItems selected;
+    slips::SlipContext cx;
+};
+std::optional<SlipSource> slip_source(db::Connection& c, const SlipInput& in, QString& message) {
+    const auto school = slips::print_school(c, kDbError, kNoSchoolSlip);
+    if (!school) {
+        message = school.outcome().description;
+        return std::nullopt;
+    }
+    const QDate deadline = QDate::fromString(school_column(*school, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
+    const bool use_cvs = flag_value(school_column(*school, QStringLiteral("IsUseCVS")));
+    // A store barcode needs the deadline; without one the slips are not made.
+    if (use_cvs && !deadline.isValid()) {
+        message = kDeadlineRequired;
+        return std::nullopt;
+    }
+    const bool first_road = in.convert;
+    auto read = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad);
+    if (!read) {
+        message = kDbError + app::outcome_words(read.outcome());
+        return std::nullopt;
+    }
+    if (read->rows.isEmpty()) {
+        message = kNothingFound;
+        return std::nullopt;
+    }
+    SlipSource s{*school, std::move(read).value(), slip_context(*school, deadline, use_cvs, in)};
     if (first_road && !in.hide_reasons) {
         auto reasons = select_reasons(c, in.selection, Take::FirstRoad);
         if (!reasons) {
-            r.message = kDbError + app::outcome_words(reasons.outcome());
-            return r;
+            message = kDbError + app::outcome_words(reasons.outcome());
+            return std::nullopt;
         }
-        cx.identities = std::move(reasons).value();
+        s.cx.identities = std::move(reasons).value();
     }
+    return s;
+}
 
+// The second road's fees: a student's from the snapshot of their own group,
+// read once per group into `schedules`, its store name over the school's. A
+// group without a snapshot sets `refusal`.
+db::Outcome follow_group_fees(db::Connection& c, const slips::SelectionRow& f, QHash<qint64, collection::FeeSchedule>& schedules,
+                              slips::SlipContext& cx, QString& refusal) {
+    if (!schedules.contains(f.grpid)) {
+        const auto read = collection::read_fee_schedule(c, f.tranday, f.grpid);
+        if (!read) return read.outcome();
+        schedules.insert(f.grpid, *read);
+        const collection::FeeSchedule& sch = schedules[f.grpid];
+        if (!sch.found) {
+            refusal = kNoFeeSchedule;
+            return db::failed(kNoFeeSchedule);
+        }
+        if (!sch.ok()) return db::failed(sch.error);
+        if (sch.table.store.use) cx.store_name = sch.table.store.name.trimmed();
+    }
+    const collection::FeeTable table = schedules[f.grpid].table;
+    cx.policy.fees_of = [table](qint64 total) {
+        const collection::PaymentFees p = collection::compute_fees(total, QStringLiteral("2"), table);
+        return slips::SlipFees{p.fee, p.net_atm_fee, p.store.can_use, p.store.fee, p.store.item};
+    };
+    return {};
+}
+
+// The first road's mark on a printed payment: its result cleared where a result
+// stood (`cleared_update`), else its new serial (`serial_update`); a payment no
+// longer as selected goes to `changed`.
+db::Outcome mark_converted(db::Statement& serial_update, db::Statement& cleared_update, const slips::SelectionRow& f,
+                           const slips::SerialRun::RowSerial& sn, const QString& pay_record, QStringList& changed) {
+    const QVariant stored = sn.is_new ? QVariant(sn.text) : QVariant();
+    const bool cleared = pay_record == QLatin1String("1");
+    db::Outcome o;
+    if (cleared)
+        o = cleared_update.bind(1, stored)
+                .bind(2, f.stdid)
+                .bind(3, QVariant(f.tranday))
+                .bind(4, f.grpid)
+                .bind(5, f.flow_number)
+                .run();
+    else if (sn.is_new)
+        o = serial_update.bind(1, sn.text)
+                .bind(2, f.stdid)
+                .bind(3, QVariant(f.tranday))
+                .bind(4, f.grpid)
+                .bind(5, f.flow_number)
+                .bind(6, pay_record)
+                .run();
+    if (!o) return o;
+    if ((cleared || sn.is_new) && o.rows_affected != 1) changed << slips::numbered_student(f.grade, f.clsid, f.seatno, f.stdname);
+    return o;
+}
+
+}  // namespace
+
+SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
+    SlipFlow r;
+    r.prefix_box = in.prefix_box;
+    r.number_box = in.number_box;
+    std::optional<SlipSource> source = slip_source(c, in, r.message);
+    if (!source) return r;
+    const bool first_road = in.convert;
+    const SlipItems& selected = source->selected;
+    slips::SlipContext& cx = source->cx;
     const QList<slips::SelectionRow>& rows = selected.rows;
     const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
     const slips::Placement placement =
@@ -525,7 +597,7 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     // from there, not from the boxes.
     slips::SerialRun serial(first_road ? in.serial_mode : slips::SerialMode::None, in.prefix_box, in.number_box);
     // Rows, payment updates, prefix changes and the counter are kept together or not at all.
-    out = db::in_transaction(c, [&]() -> db::Outcome {
+    const db::Outcome out = db::in_transaction(c, [&]() -> db::Outcome {
         slips::SlipWriter writer(c, columns);
         db::Outcome o = writer.clear();
         if (!o) return o;
@@ -545,24 +617,8 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
             const slips::SelectionRow& f = rows[span.begin];
             if (!first_road) {
-                // The snapshot of the student's own group, read once per group.
-                if (!schedules.contains(f.grpid)) {
-                    const auto read = collection::read_fee_schedule(c, f.tranday, f.grpid);
-                    if (!read) return read.outcome();
-                    schedules.insert(f.grpid, *read);
-                    const collection::FeeSchedule& sch = schedules[f.grpid];
-                    if (!sch.found) {
-                        refusal = kNoFeeSchedule;
-                        return db::failed(kNoFeeSchedule);
-                    }
-                    if (!sch.ok()) return db::failed(sch.error);
-                    if (sch.table.store.use) cx.store_name = sch.table.store.name.trimmed();
-                }
-                const collection::FeeTable table = schedules[f.grpid].table;
-                cx.policy.fees_of = [table](qint64 total) {
-                    const collection::PaymentFees p = collection::compute_fees(total, QStringLiteral("2"), table);
-                    return slips::SlipFees{p.fee, p.net_atm_fee, p.store.can_use, p.store.fee, p.store.item};
-                };
+                o = follow_group_fees(c, f, schedules, cx, refusal);
+                if (!o) return o;
             }
             slips::SerialRun::RowSerial sn;
             o = serial.next(c, f.flow_number, f.stdid, &sn);
@@ -575,27 +631,9 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
             o = writer.write(*slip);
             if (!o) return o;
             if (first_road) {
-                const QString pay_record = selected.pay_record.value(payment_key(f.stdid, f.grpid));
-                const QVariant stored = sn.is_new ? QVariant(sn.text) : QVariant();
-                const bool cleared = pay_record == QLatin1String("1");
-                if (cleared)
-                    o = cleared_update.bind(1, stored)
-                            .bind(2, f.stdid)
-                            .bind(3, QVariant(f.tranday))
-                            .bind(4, f.grpid)
-                            .bind(5, f.flow_number)
-                            .run();
-                else if (sn.is_new)
-                    o = serial_update.bind(1, sn.text)
-                            .bind(2, f.stdid)
-                            .bind(3, QVariant(f.tranday))
-                            .bind(4, f.grpid)
-                            .bind(5, f.flow_number)
-                            .bind(6, pay_record)
-                            .run();
+                o = mark_converted(serial_update, cleared_update, f, sn, selected.pay_record.value(payment_key(f.stdid, f.grpid)),
+                                   changed);
                 if (!o) return o;
-                if ((cleared || sn.is_new) && o.rows_affected != 1)
-                    changed << slips::numbered_student(f.grade, f.clsid, f.seatno, f.stdname);
             }
             ++r.rows;
         }
@@ -616,7 +654,7 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     }
     r.prefix_box = serial.prefix_box();
     r.number_box = serial.number_box();
-    r.school = *school;
+    r.school = source->school;
     r.ready = true;
     return r;
 }

@@ -5,6 +5,7 @@
 #include "app/copy_claim.h"
 #include "app/medium.h"
 #include "app/paths.h"
+#include "collection/student_record.h"
 #include "db/backup_copy.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -41,6 +42,7 @@
 
 namespace kiv::p6400 {
 
+using collection::student::kMaxSeat;
 using ui::button;
 using ui::CodeGrid;
 using ui::control;
@@ -74,7 +76,7 @@ KIV6400F1::KIV6400F1(QWidget* parent)
                                               {120, 60, 13800, 9600},
                                               {.caption_object = "lbl_00", .name_object = "lbl_01"}},
                              std::nullopt}),
-      seat_list_(256, 0) {
+      seat_list_(kMaxSeat + 1, 0) {
     fra_00 = frame_box();
     Label4 = label(fra_00, kNoticeUse6700, 5400, 360, 6000, 330, {.red = true}, "Label4");
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 840, 13560, 8640);
@@ -564,8 +566,8 @@ void KIV6400F1::show_data() {
         return;
     }
     const QList<QVariantList>& rows = *read;
-    // A class holds at most 255 rows of seats; more cannot be numbered here.
-    if (rows.size() > 255) {
+    // A class holds at most kMaxSeat rows of seats; more cannot be numbered here.
+    if (rows.size() > kMaxSeat) {
         empty_grid();
         frame::show_ending(app::Ending::error(QStringLiteral("陣列索引超出範圍"), 9), this);
         return;
@@ -592,7 +594,7 @@ int KIV6400F1::get_seat() const {
 
 void KIV6400F1::seat_row(int row, int seat) {
     const int position = row + 1;
-    if (position > 255) return;
+    if (position > kMaxSeat) return;
     DGrd_Student->grid()->set_value(row, kNewSeat, QString::number(seat));
     seat_list_[position] = seat;
     last_row_position_ = std::max(last_row_position_, position);
@@ -626,7 +628,7 @@ void KIV6400F1::grid_after_edit(int row, int column) {
         if (!read) frame::show_ending(app::Ending::failure(read.outcome()), this);
     } else if (column == kNewSeat) {
         const int position = row + 1;
-        if (position > 255) return;
+        if (position > kMaxSeat) return;
         seat_list_[position] = int(text::leading_whole(t, 32767).value_or(0));
         last_row_position_ = std::max(last_row_position_, position);
     }

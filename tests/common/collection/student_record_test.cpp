@@ -87,4 +87,31 @@ TEST(StudentRecord, APlaceIsTakenByALiveStudentAlone) {
     }
 }
 
+// The seat check of the transfer survey and the transfer notices, on the
+// forms their boxes take: a grade from its list, class and seat digits with
+// blanks or leading zeros; deleted students count.
+TEST(StudentRecord, ASelectionsSeatCheckReadsTheTypedPlace) {
+    kiv::test::TempRoot root;
+    kiv::test::seed_student({.id = QStringLiteral("20515"), .grade = 3, .cls = 2, .seat = 15});
+    kiv::test::seed_student({.id = QStringLiteral("20517"), .grade = 3, .cls = 2, .seat = 17, .deleted = true});
+    kiv::test::seed_student({.id = QStringLiteral("70104"), .grade = 13, .cls = 1, .seat = 4});
+    const struct {
+        const char *grade, *cls, *seat;
+        bool taken;
+    } cases[] = {
+        {"3", "2", "15", true},    {" 3 ", " 2 ", " 15 ", true}, {"3", "02", "015", true}, {"3", "2", "17", true},
+        {"3", "2", "18", false},   {"3", "2", "1", false},       {"3", "3", "15", false},  {"", "", "15", false},
+        {"3", "", "15", false},    {"", "2", "15", false},       {"幼小", "1", "4", true}, {"13", "1", "4", true},
+        {"幼中", "1", "4", false},
+    };
+    kiv::db::Connection c;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.grade) + "|" + k.cls + "|" + k.seat);
+        const kiv::db::Check t =
+            any_student_at_seat(c, QString::fromUtf8(k.grade), QString::fromUtf8(k.cls), QString::fromUtf8(k.seat));
+        ASSERT_TRUE(t.ok()) << t.outcome().description.toStdString();
+        EXPECT_EQ(*t, k.taken);
+    }
+}
+
 }  // namespace

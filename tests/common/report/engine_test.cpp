@@ -232,6 +232,22 @@ TEST(ReportText, ARunMovesWholeOnlyToALineTheBoxStillDraws) {
     }
 }
 
+// A line break ending the text is no text: a box that shows all the text
+// keeps its write-off number whole, whether or not one more empty line fits.
+TEST(ReportText, ALineBreakAtTheEndCountsForNoTextWhereARunMoves) {
+    const Font f{QStringLiteral("新細明體"), 9, false, false, Qt::black};
+    const double width = 10 * metrics(f).horizontalAdvance(QStringLiteral("國"));
+    const QString text = QStringLiteral("請以銷帳編號7123-4600-3035-9010繳費");
+    const QStringList whole{"請以銷帳編號", "7123-4600-3035-9010", "繳費"};
+    ASSERT_EQ(wrap(text, f, width, 3), whole);
+    // Broken where the line is full, the text would take a line less.
+    ASSERT_EQ(wrap(text, f, width, 1).size(), 2);
+    for (const char* end : {"\r", "\r\n", "\n"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().toStdString());
+        EXPECT_EQ(wrap(text + QLatin1String(end), f, width, 3), whole + QStringList{QString()});
+    }
+}
+
 // Whatever the runs do, a box shows at least as much of its text as the
 // character break (a one-line box's wrap, where no run moves) would.
 TEST(ReportText, ABoxNeverShowsLessThanTheCharacterBreak) {

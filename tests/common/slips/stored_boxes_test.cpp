@@ -70,6 +70,7 @@ TEST(StoredDeadlines, OnlyChangedBoxesAreStoredAndOnlyOverTheDeadlinesTheyWereLo
         const char* meanwhile;             // another program's write after the load; empty: none
         db::Guarded::End end;
         QVariant after_store, after_post;
+        bool store_open = true;  // false: the window closed its store boxes (a school without store collection)
     };
     using End = db::Guarded::End;
     const QString iso1 = d1.toString(Qt::ISODate), iso2 = d2.toString(Qt::ISODate), iso_other = other.toString(Qt::ISODate);
@@ -83,6 +84,10 @@ TEST(StoredDeadlines, OnlyChangedBoxesAreStoredAndOnlyOverTheDeadlinesTheyWereLo
          "update KIV2_School set Deadline = '2031-05-01'", End::Refused, iso_other, QVariant()},
         {"another program set the post-office deadline the clerk typed", d1, d2,
          "update KIV2_School set Deadline_post = '2031-05-01'", End::Refused, iso1, iso_other},
+        {"the store boxes closed and empty: the stored date stays", std::nullopt, std::nullopt, "", End::Unchanged, iso1,
+         QVariant(), false},
+        {"the store boxes closed, another program moved the store deadline", std::nullopt, d2,
+         "update KIV2_School set Deadline = '2031-05-01'", End::Written, iso_other, iso2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,7 +96,7 @@ TEST(StoredDeadlines, OnlyChangedBoxesAreStoredAndOnlyOverTheDeadlinesTheyWereLo
         const SchoolTexts loaded = load_school_texts();
         ASSERT_TRUE(loaded.found);
         if (*c.meanwhile) exec(QString::fromLatin1(c.meanwhile));
-        const db::Guarded g = store_deadline(loaded.stored_deadlines, c.store, c.post);
+        const db::Guarded g = store_deadline(loaded.stored_deadlines, c.store, c.post, c.store_open);
         EXPECT_EQ(g.end, c.end) << g.outcome.description.toStdString();
         if (c.end == End::Refused) {
             EXPECT_EQ(g.changed, QStringList{kDeadlinesName});

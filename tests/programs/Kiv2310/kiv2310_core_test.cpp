@@ -63,21 +63,6 @@ TEST(Kiv2310Rules, OnlyTheFirstTermTextIsTheFirstTerm) {
     for (const char* t : {"二", "x", "", "1"}) EXPECT_FALSE(is_first_term(u(t))) << t;
 }
 
-TEST_F(Kiv2310Core, SeatCheckCountsDeletedStudentsAndNeedsGradeAndClass) {
-    office();
-    db::Connection c;
-    const auto taken = [&](const QString& grade, const QString& cls, const QString& seat) {
-        const db::Check t = any_student_at_seat(c, grade, cls, seat);
-        EXPECT_TRUE(t.ok());
-        return t.shown_or(false);
-    };
-    EXPECT_TRUE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("15")));
-    EXPECT_TRUE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("17")));  // deleted
-    EXPECT_FALSE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("18")));
-    EXPECT_FALSE(taken(QString(), QString(), QStringLiteral("15")));
-    EXPECT_FALSE(taken(QStringLiteral("3"), QString(), QStringLiteral("15")));
-}
-
 // The full notice of the worked example: code, fee line, identities, note, words.
 TEST_F(Kiv2310Core, NoticeOfAPassbookPayerWithFeeAndIdentities) {
     office();
