@@ -1045,7 +1045,7 @@ case_identity_code_deleted_meanwhile() {
   keys alt+q
   answer_box Return             # 你 要 查 詢 全 校 資 料 嗎? Yes
   double_click_design 1008 1024 243 221
-  sleep 1
+  wait_settled                  # the single entry shows her
   # As 1500 deletes a code no student holds.
   sql "PRAGMA busy_timeout = 5000; DELETE FROM KIV3_Status WHERE StsID = 1 AND NOT EXISTS
        (SELECT 1 FROM KIV14_StuStas WHERE StsID = 1);" >/dev/null
@@ -1545,12 +1545,15 @@ case_delete_during_write_off() {
   start_program Kiv2200P1 SUP001 PW1234
   keys ctrl+Tab                               # the delete tab
   wait_settled
+  local shown
+  shown=$(shown_windows Kiv2200P1)
   xdotool mousemove 514 424 click 1           # the date list fills as it opens
-  sleep 0.5
+  wait_more_windows Kiv2200P1 "$shown"
   keys Down Return                            # the open collection's date
   wait_settled
+  shown=$(shown_windows Kiv2200P1)
   xdotool mousemove 594 465 click 1           # the group list
-  sleep 0.5
+  wait_more_windows Kiv2200P1 "$shown"
   keys Down Return                            # its group
   wait_settled
   "$SHOT" "$work/chosen.png" || fail "no screenshot"
@@ -1559,7 +1562,7 @@ case_delete_during_write_off() {
         UPDATE KIV8_Payment SET PayStas = 1, PayWay = '1', Pay_record = '1', PayDay = date('now', 'localtime'),
           RealAmt = PayAmt + Fee;" >&7
   keys alt+s
-  sleep 2
+  sleep 2                                     # the write-off's own length, not a wait: it commits while the delete waits
   echo "COMMIT;" >&7
   release_database
   wait_box 15
