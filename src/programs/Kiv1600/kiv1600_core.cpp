@@ -74,12 +74,14 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredA
     if (writes.empty()) return db::Guarded::unchanged();
 
     const QString row = QStringLiteral("Grade = ? and ClsID = ? and GrpID = ? and ItemID = ?");
-    // A new amount only while its item and group still exist: none names a row deleted since the listing.
+    // A new amount only while its item, its group and (for a class's amount; a grade's is
+    // class 0) its class still exist: none names a row deleted since the listing.
     const QString insert = QStringLiteral(
                                "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) select ?, ?, ?, ?, ? "
                                "where not exists (select 1 from KIV13_ClsGrpItem where %1) "
                                "and exists (select 1 from KIV4_Item where ItemID = ?) "
-                               "and exists (select 1 from KIV6_Group where GrpID = ?)")
+                               "and exists (select 1 from KIV6_Group where GrpID = ?) "
+                               "and (?2 = 0 or exists (select 1 from KIV11_Class where Grade = ?1 and ClsID = ?2))")
                                .arg(row);
     const QString update = QStringLiteral("update KIV13_ClsGrpItem set ItemAmt = ? where %1 and ItemAmt is ?").arg(row);
     const QString remove = QStringLiteral("delete from KIV13_ClsGrpItem where %1 and ItemAmt is ?").arg(row);

@@ -321,6 +321,19 @@ TEST_F(Kiv1600CoreDb, AClassSaveWritesTheClassesItsQueryListed) {
     }
 }
 
+// A class another program removed after the query (the year end moves and deletes
+// classes): its new amounts would name a class gone, so the save refuses them, named.
+TEST_F(Kiv1600CoreDb, AClassRemovedMeanwhileRefusesItsNewAmounts) {
+    db::Connection c;
+    const ClassQuery mine = query_classes(c, 2, 1, "1", "2");
+    ASSERT_EQ(mine.result, ClassQuery::Shown);
+    exec("delete from KIV11_Class where Grade = 2 and ClsID = 2");
+    const db::Guarded saved = save_class_amounts(c, mine.listed, {{"1", "60"}, {"2", ""}});
+    EXPECT_EQ(saved.end, db::Guarded::End::Refused);
+    EXPECT_EQ(saved.changed, (QStringList{"2 年 2 班 項目1", "2 年 2 班 項目2"}));
+    EXPECT_EQ(amounts_stored(), QStringList{});
+}
+
 TEST_F(Kiv1600CoreDb, AWriteRefusedByAnotherProgramSaysWhy) {
     test::HeldFile held(test::HeldFile::By::Writer);
     db::Connection c;
