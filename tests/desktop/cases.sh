@@ -169,7 +169,7 @@ back_up_to() {
   type_text "$1"
   keys Return
   wait_active "$PROGRAM"
-  keys alt+s
+  until_box keys alt+s  # again when the window took the press before it had the focus back
   answer_box Return 20  # 備 份 成 功
 }
 
@@ -1130,8 +1130,7 @@ case_import_question_leaves_file_free() {
   sql "DELETE FROM KIV7_Student;"
 
   exchange_import_from "$ROOT/exchange/ec.txt"
-  keys alt+s
-  wait_box 20  # 1 年 1 班 1 號 王小明 之 身 分 證 編 號 有 誤 / 確 定 要 輸 入 嗎 ？
+  until_box keys alt+s  # 1 年 1 班 1 號 王小明 之 身 分 證 編 號 有 誤 / 確 定 要 輸 入 嗎 ？
   sqlite3 -batch "$ROOT/mdb/KIV.mdb" ".timeout 2000" "UPDATE KIV2_School SET SchName = '其他程式';" ||
     fail "another program could not write while the question was up"
   answer_box Return     # Yes
