@@ -97,13 +97,13 @@ TEST_F(Kiv1200Core, ASavedStudentTakesItsIdentifierAndAFailedSaveLeavesItFree) {
     ASSERT_TRUE(exe_insert(con, s, "2", {"", "", {}}));
     EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade=3 and ClsID=2"), (QList<QVariantList>{{""}}));
     // An identity ticked whose code was deleted since the list was read: the whole
-    // add is refused, naming the student, and no link names the code gone.
+    // add is refused, naming the student and the code gone, and no link names it.
     s.stdid = "40003";
     s.seat = 17;
     sql("delete from KIV3_Status where StsID = 2");
-    const db::Guarded refused = exe_insert(con, s, "2", {"三年級", "忠班", {1, 2}});
+    const db::Guarded refused = exe_insert(con, s, "2", {"三年級", "忠班", {1, 2}, {{1, "原住民"}, {2, "低收入戶"}}});
     EXPECT_TRUE(refused.refused());
-    EXPECT_EQ(refused.changed, QStringList{"3-2-17 陳小華"});
+    EXPECT_EQ(refused.changed, QStringList{"3-2-17 陳小華(身分別 2 低收入戶 已刪除)"});
     EXPECT_EQ(rows("select count(*) from KIV7_Student where StdID = '40003'")[0][0].toInt(), 0);
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas where StdID = '40003' or StsID = 2 and StdID <> '40001'")[0][0].toInt(),
               0);

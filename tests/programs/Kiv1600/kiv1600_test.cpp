@@ -210,7 +210,14 @@ TEST_F(Kiv1600Test, ItemSaveOverListsChangedSinceTheyWereReadWritesNothing) {
              db::Connection c;
              ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV4_Item where ItemID = 2")).ok);
          },
-         QStringLiteral("2 項目2")},
+         QStringLiteral("2 項目2(繳費項目 已刪除)")},
+        {"the group was deleted",
+         [] {
+             db::Connection c;
+             ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV16_Group_Item")).ok);
+             ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV6_Group where GrpID = 1")).ok);
+         },
+         QStringLiteral("學費(繳費群組 已刪除)")},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -551,7 +558,7 @@ TEST_F(ClassAmounts, UniformRangeShowsStoredAmountsAndSaveReplacesThem) {
     EXPECT_EQ(cell("DGRD_ClsGrpItm2", 0, 2), "400");
     EXPECT_EQ(cell("DGRD_ClsGrpItm2", 1, 2), "-10");
     EXPECT_EQ(cell("DGRD_ClsGrpItm2", 2, 2), "");
-    EXPECT_EQ(rows("select count(*) from KIV1600_tmp"), QStringList{"6"});
+    EXPECT_EQ(rows("select count(*) from KIV1600_tmp"), QStringList{"0"});  // the query wrote nothing
 
     type_cell("DGRD_ClsGrpItm2", 0, 2, "450");
     type_cell("DGRD_ClsGrpItm2", 1, 2, "");    // blank next to filled ones: stored as 0
