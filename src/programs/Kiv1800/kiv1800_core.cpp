@@ -279,7 +279,7 @@ db::Outcome name_refused(db::Connection& c, const ListedPage& listed, const QLis
     QStringList students;
     QHash<QString, QStringList> gone;
     for (const Link& l : refused) {
-        if (!students.contains(l.std_id)) students << l.std_id;
+        if (!gone.contains(l.std_id)) students << l.std_id;
         const auto why = collection::link_gone(c, l.std_id, l.sts_id, listed.identity_names.value(l.sts_id));
         if (!why) return why.outcome();
         collection::add_gone(gone[l.std_id], *why);
