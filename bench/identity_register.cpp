@@ -96,7 +96,7 @@ void layer_save() {
 
 // The floor: the page's one read bare, the 3,000 students with their links, each
 // column read as text.
-void bare_work_rows() {
+void bare_page_read() {
     kiv::bench::Bare db(QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb"))));
     auto rows = db.prepare(
         "SELECT s.StdID, s.SeatNo, s.StdName, s.Grade, s.ClsID, l.StsID FROM KIV7_Student s "
@@ -146,7 +146,7 @@ double median_ms(const std::function<void()>& work) { return kiv::bench::median_
 
 void BM_BuildPage(benchmark::State& s) { run(s, layer_build); }
 void BM_SavePage(benchmark::State& s) { run(s, layer_save); }
-void BM_WorkRowsFloor(benchmark::State& s) { run(s, bare_work_rows); }
+void BM_PageReadFloor(benchmark::State& s) { run(s, bare_page_read); }
 void BM_SaveFloor(benchmark::State& s) { run(s, bare_save); }
 void BM_Register(benchmark::State& s) { run(s, layer_register); }
 
@@ -154,7 +154,7 @@ void BM_Register(benchmark::State& s) { run(s, layer_register); }
 
 BENCHMARK(BM_BuildPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkRowsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageReadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond);
 
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     register_pages = register_file();
-    const double rows_floor = median_ms(bare_work_rows);
+    const double rows_floor = median_ms(bare_page_read);
     const double save_floor = median_ms(bare_save);
     const struct {
         const char* what;
