@@ -1,6 +1,6 @@
 // Program 1800 at a school's size: one identity page of 3,000 students and 20
-// identities built (under 0.3 s, against the bare insert of the same 3,000 work
-// rows) and saved (under 0.3 s and within 2x of the save's own statements run without its
+// identities built (under 0.3 s, against the bare read of the same 3,000 students
+// and their links) and saved (under 0.3 s and within 2x of the save's own statements run without its
 // guard), and the special-identity register of 3,000
 // students, 15 items and 20 identities with its file (under 0.5 s) and printed to PDF (under 1 s).
 #include "kiv1800_core.h"
@@ -94,32 +94,16 @@ void layer_save() {
     listed.links = links;
 }
 
-// The floor: the same 3,000 work rows with their 20 marks in one prepared loop,
-// read back in the same transaction as the page shows them.
-void bare_work_rows() {
+// The floor: the page's one read bare, the 3,000 students with their links, each
+// column read as text.
+void bare_page_read() {
     kiv::bench::Bare db(QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb"))));
-    db.exec("BEGIN IMMEDIATE");
-    db.exec("DELETE FROM KIV1800_tmp");
-    QByteArray sql = "INSERT INTO KIV1800_tmp (StdID, SeatNo, StdName, Grade, Str_Grade, ClsID";
-    for (int k = 1; k <= kIdentities; ++k) sql += ",Stsid" + QByteArray::number(k);
-    sql += ") VALUES (?,?,?,?,?,?";
-    for (int k = 1; k <= kIdentities; ++k) sql += ",?";
-    sql += ")";
-    auto st = db.prepare(sql.constData());
-    for (int i = 1; i <= kStudents; ++i) {
-        const QByteArray id = sid(i).toUtf8();
-        const QByteArray grade = QByteArray::number(grade_of(i));
-        st.text(1, id).integer(2, i / 60 + 1).text(3, "王小明").integer(4, grade_of(i)).text(5, grade).integer(6, class_of(i));
-        for (int k = 1; k <= kIdentities; ++k) st.text(6 + k, k == i % kIdentities + 1 ? "V" : "");
-        if (!st.run()) return;
-    }
-    QByteArray read = "SELECT StdID, Str_Grade, ClsID, SeatNo, StdName";
-    for (int k = 1; k <= kIdentities; ++k) read += ",Stsid" + QByteArray::number(k);
-    read += " FROM KIV1800_tmp ORDER BY Grade, ClsID, SeatNo, rowid";
-    auto shown = db.prepare(read.constData());
-    while (shown.next())
-        for (int col = 0; col < 5 + kIdentities; ++col) benchmark::DoNotOptimize(sqlite3_column_text(shown.get(), col));
-    db.exec("COMMIT");
+    auto rows = db.prepare(
+        "SELECT s.StdID, s.SeatNo, s.StdName, s.Grade, s.ClsID, l.StsID FROM KIV7_Student s "
+        "LEFT JOIN KIV14_StuStas l ON l.StdID = s.StdID WHERE s.DelMark = 0 AND s.Grade >= 0 "
+        "ORDER BY s.Grade, s.ClsID, s.SeatNo, s.StdID, l.StsID");
+    while (rows.next())
+        for (int col = 0; col < 6; ++col) benchmark::DoNotOptimize(sqlite3_column_text(rows.get(), col));
 }
 
 // The floor of the save: the save's own statements in one transaction, without the
@@ -127,7 +111,7 @@ void bare_work_rows() {
 // the save costs over it is the guard's.
 void bare_save() {
     kiv::db::Connection c;
-    QStringList gone;
+    QList<p1800::Link> gone;
     const kiv::db::Outcome o =
         kiv::db::in_transaction(c, [&] { return p1800::write_page_links(c, students, page_ids, links, gone); });
     if (!o && kiv::bench::floor_error().empty()) kiv::bench::floor_error() = o.description.toStdString();
@@ -162,7 +146,7 @@ double median_ms(const std::function<void()>& work) { return kiv::bench::median_
 
 void BM_BuildPage(benchmark::State& s) { run(s, layer_build); }
 void BM_SavePage(benchmark::State& s) { run(s, layer_save); }
-void BM_WorkRowsFloor(benchmark::State& s) { run(s, bare_work_rows); }
+void BM_PageReadFloor(benchmark::State& s) { run(s, bare_page_read); }
 void BM_SaveFloor(benchmark::State& s) { run(s, bare_save); }
 void BM_Register(benchmark::State& s) { run(s, layer_register); }
 
@@ -170,7 +154,7 @@ void BM_Register(benchmark::State& s) { run(s, layer_register); }
 
 BENCHMARK(BM_BuildPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkRowsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageReadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond);
 
@@ -188,7 +172,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     register_pages = register_file();
-    const double rows_floor = median_ms(bare_work_rows);
+    const double rows_floor = median_ms(bare_page_read);
     const double save_floor = median_ms(bare_save);
     const struct {
         const char* what;

@@ -140,7 +140,7 @@ TEST(WriteReferences, ACopyOfTheTreeWithAConditionTakenOutFails) {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
     const QString target = QStringLiteral("src/programs/Kiv1600/kiv1600_core.cpp");
-    const QString condition = QStringLiteral("and exists (select 1 from KIV4_Item where ItemID = ?) ");
+    const QString condition = QStringLiteral("and exists (select 1 from KIV4_Item where ItemID = ?4) ");
     bool changed = false;
     for (const QString& f : files) {
         QString text = read_file(root + QLatin1Char('/') + f);

@@ -1010,7 +1010,7 @@ case_query_correction_changed_since() {
   # The other program waits for the file as a program does (the search may still hold it).
   sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET StdName = '林美華', SeatNo = 7 WHERE StdID = '30001';" >/dev/null
   keys alt+s
-  answer_box Return             # changed since listed: 3-2-15 王小明
+  answer_box Return             # changed since listed: 3-2-15 王小明(身分別 1 原住民 已刪除)
   expect_eq "$(sql "SELECT StdName, SeatNo FROM KIV7_Student")" "林美華|7" "the other program's name and seat"
   keys alt+q
   answer_box Return
@@ -1031,8 +1031,8 @@ case_query_correction_changed_since() {
 }
 
 # 1200's single entry loads a student; 1500 deletes the identity code 原住民 (held
-# by nobody) before the clerk ticks it and saves: the save is refused, naming her,
-# and no link names the code gone.
+# by nobody) before the clerk ticks it and saves: the save is refused, naming her
+# and the code gone, and no link names the code gone.
 case_identity_code_deleted_meanwhile() {
   seed_supervisor SUP001 PW1234
   seed_school
@@ -1051,7 +1051,7 @@ case_identity_code_deleted_meanwhile() {
        (SELECT 1 FROM KIV14_StuStas WHERE StsID = 1);" >/dev/null
   click_design 1008 1024 652 136  # 原住民's box in the identity list
   keys alt+s
-  answer_box Return             # changed since listed: 3-2-15 王小明
+  answer_box Return             # changed since listed: 3-2-15 王小明(身分別 1 原住民 已刪除)
   expect_eq "$(sql "SELECT count(*) FROM KIV14_StuStas")" "0" "links after the refused save"
   keys alt+F4
   answer_box Return             # 資料已修改未存檔,你要離開嗎? Yes: the tick was not stored

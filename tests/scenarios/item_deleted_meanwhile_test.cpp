@@ -48,7 +48,7 @@ TEST_F(ItemDeletedMeanwhile, AnAmountOfAnItemGoneIsRefusedAndNotBilled) {
     amounts[0] = {QStringLiteral("500"), QStringLiteral("70")};
     const db::Guarded saved = p1600::save_grade_amounts(c, *grid, amounts);
     EXPECT_TRUE(saved.refused());
-    EXPECT_EQ(saved.changed, QStringList{QStringLiteral("1 年級 制服費")});
+    EXPECT_EQ(saved.changed, QStringList{QStringLiteral("1 年級 制服費(繳費項目 已刪除)")});
     EXPECT_EQ(test::select_rows(c, QStringLiteral("select count(*) from KIV13_ClsGrpItem where ItemID = 3")),
               (QList<QVariantList>{{0}}));
 

@@ -20,10 +20,13 @@ struct OwnerItems {
     QString owner_column;  // its key, in both tables
     qint64 owner = 0;
     OwnerNames names;
+    QString owner_kind;  // what a refusal calls the owner gone (app::kGoneIdentity, app::kGoneGroup)
 };
 
 // The owner's rows become `rows` (each with its ItemID) while they still read as
-// `listed` through `read`; a row whose item or owner was deleted since is refused.
+// `listed` through `read`; a row whose item or owner was deleted since is refused,
+// named with what is gone beside it ("1 學費(身分別 2 清寒 已刪除)"), and so is the
+// owner whose rows changed when it is gone ("2 清寒(身分別 已刪除)").
 db::Guarded replace_items(db::Connection& c, const OwnerItems& of, const QList<QVariantList>& listed,
                           const std::function<db::Read<QList<QVariantList>>(db::Connection&)>& read,
                           const QList<QVariantMap>& rows);

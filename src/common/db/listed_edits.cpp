@@ -160,11 +160,22 @@ bool same_rows(const QList<QVariantList>& a, const QList<QVariantList>& b) {
 
 Guarded replace_owned(Connection& c, const OwnedRows& o) {
     QStringList changed;
+    // A refused row's name, as the caller words it when it does.
+    const auto refuse = [&](int row, const QString& name) -> Outcome {
+        if (!o.refused_name) {
+            changed << name;
+            return {};
+        }
+        const Read<QString> named = o.refused_name(c, row, name);
+        if (!named) return named.outcome();
+        changed << named.value();
+        return {};
+    };
     const Outcome written = in_transaction(c, [&] {
         const Read<QList<QVariantList>> now = o.read(c);
         if (!now) return now.outcome();
         if (!same_rows(now.value(), o.listed)) {
-            changed << o.owner_name;
+            if (const Outcome n = refuse(-1, o.owner_name); !n) return n;
             return roll_back();
         }
         Outcome done = exec(c, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(o.table, o.owner_column), {o.owner});
@@ -184,7 +195,7 @@ Guarded replace_owned(Connection& c, const OwnedRows& o) {
                 sql += QStringLiteral(" WHERE ") + o.insert_guard;
                 params << o.guard_params(v);
             }
-            if ((done = exec(c, sql, params)) && done.rows_affected != 1) changed << o.row_names.value(r);
+            if ((done = exec(c, sql, params)) && done.rows_affected != 1) done = refuse(r, o.row_names.value(r));
         }
         if (done && !changed.isEmpty()) return roll_back();
         return done;

@@ -63,6 +63,9 @@ struct OwnedRows {
     // `rows` (its guard failed, e.g. an item deleted since).
     QString owner_name;
     QStringList row_names;
+    // When set, how a refusal names the owner (`row` -1) or a row of `rows`, asked in the
+    // save's transaction before it rolls back, so it can read what was deleted since.
+    std::function<Read<QString>(Connection&, int row, const QString& name)> refused_name;
 };
 Guarded replace_owned(Connection& c, const OwnedRows& o);
 

@@ -1,6 +1,8 @@
 #include "kiv1200_core.h"
 #include "collection/identity_links.h"
 
+#include "app/gone.h"
+
 #include "app/clock.h"
 #include "app/lists.h"
 #include "collection/student_record.h"
@@ -159,11 +161,26 @@ bool write_names(db::Connection& c, int grade, int cls, const QString& grade_now
 }
 
 // The student's new links to identity codes, each while the student stands and
-// the code still exists (deleted since it was listed: refused, named by `name`).
-bool write_statuses(db::Connection& c, const QVariant& stdid, const QList<qint64>& statuses, const QString& name, Gather& g) {
+// the code still exists: one not added refuses, named by `name` with what is gone
+// beside it (a student deleted since whose save already named her is named once).
+bool write_statuses(db::Connection& c, const QVariant& stdid, const QList<qint64>& statuses,
+                    const QHash<qint64, QString>& status_names, const QString& name, Gather& g) {
     collection::IdentityLinks links(c);
-    for (qint64 id : statuses)
-        if (!tally(links.add(stdid, id), name, g)) return false;
+    bool refused = false;
+    QStringList gone;
+    for (qint64 id : statuses) {
+        const db::Outcome o = links.add(stdid, id);
+        if (!g.take(o)) return false;
+        if (o.rows_affected >= 1) {
+            g.wrote(o.rows_affected);
+            continue;
+        }
+        refused = true;
+        const auto why = collection::link_gone(c, stdid, id, status_names.value(id));
+        if (!g.take(why.outcome())) return false;
+        collection::add_gone(gone, *why);
+    }
+    if (refused) g.refuse(gone.contains(app::kGoneStudent) && g.changed().contains(name) ? name : app::gone_beside(name, gone));
     return true;
 }
 
@@ -266,7 +283,8 @@ db::Guarded exe_insert(db::Connection& c, const Student& s, const QString& yr1, 
         if (!g.take(write_counter(c, {s.stdid, yr1}))) return g.failure();
         if (!write_names(c, s.grade, s.cls, with.grade_name, with.grade_read, with.class_name, with.class_read, true, g))
             return g.failure();
-        if (!write_statuses(c, s.stdid, with.statuses, student_label(s.grade, s.cls, s.seat, s.name), g)) return g.failure();
+        if (!write_statuses(c, s.stdid, with.statuses, with.status_names, student_label(s.grade, s.cls, s.seat, s.name), g))
+            return g.failure();
         return g.end();
     });
     return g.result(o);
@@ -304,7 +322,7 @@ db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Studen
         QList<qint64> added;
         for (qint64 sts : with.statuses)
             if (!was.statuses.contains(sts)) added << sts;
-        if (!write_statuses(c, id, added, was.row.name, g)) return g.failure();
+        if (!write_statuses(c, id, added, with.status_names, was.row.name, g)) return g.failure();
         if (!write_names(c, now.grade, now.cls, with.grade_name, with.grade_read, with.class_name, with.class_read, false, g))
             return g.failure();
         return g.end();

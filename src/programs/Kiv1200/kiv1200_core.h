@@ -12,6 +12,7 @@
 
 #include <QDate>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,7 @@ struct Companions {
     QString grade_name;
     QString class_name;
     QList<qint64> statuses;
+    QHash<qint64, QString> status_names;  // by code, as the list shows them: a refusal names a code gone so
     std::optional<LoadedName> grade_read;
     std::optional<LoadedName> class_read;
 };

@@ -649,8 +649,10 @@ Companions SingleTab::companions() const {
     c.class_name = Txt_Clsid_name->text();
     c.grade_read = grade_read_;
     c.class_read = class_read_;
-    for (int i = 0; i < Lst_status->count() && i < st_.status_list.size(); ++i)
+    for (int i = 0; i < Lst_status->count() && i < st_.status_list.size(); ++i) {
         if (Lst_status->item(i)->checkState() == Qt::Checked) c.statuses << st_.status_list.at(i).toLongLong();
+        c.status_names.insert(st_.status_list.at(i).toLongLong(), Lst_status->item(i)->text());
+    }
     // An identity the list does not show cannot be unticked: it stays as loaded.
     if (loaded_)
         for (qint64 code : loaded_->statuses)

@@ -1,5 +1,6 @@
 #include "kiv1500_core.h"
 
+#include "app/gone.h"
 #include "app/sql_messages.h"
 #include "collection/owner_items.h"
 #include "text/number.h"
@@ -91,8 +92,10 @@ db::Guarded save_adjustments(db::Connection& c, qint64 status, const QList<QVari
     QList<QVariantMap> values;
     for (const QVariantList& r : rows) values << saved_values(r);
     return collection::replace_items(
-        c, {QStringLiteral("KIV5_StsItem"), QStringLiteral("KIV3_Status"), QStringLiteral("StsID"), status, names}, listed,
-        [status](db::Connection& con) { return adjusted_rows(con, status); }, values);
+        c,
+        {QStringLiteral("KIV5_StsItem"), QStringLiteral("KIV3_Status"), QStringLiteral("StsID"), status, names,
+         app::kGoneIdentity},
+        listed, [status](db::Connection& con) { return adjusted_rows(con, status); }, values);
 }
 
 QList<QPair<int, QVariant>> one_kind(const QVariantList& row, int c) {

@@ -402,6 +402,7 @@ void KIV1600F1::Timer1_Timer() {
     if (!read) return frame::show_ending(app::Ending::told(read.outcome()), this);
     const GradeGrid& loaded = *read;
     grade_listing_ = loaded;
+    grade_listing_.group_name = text;
     item_list = loaded.items;
     if (item_list.empty()) {
         grid_group_id_ = group_id;
@@ -555,6 +556,7 @@ void KIV1600F1::Cmd_select_Click() {
         case ClassQuery::Shown: break;
     }
     class_listing_ = q.listed;
+    class_listing_.group_name = CBO_GrpID2->currentText();
     DGRD_ClsGrpItm2->setRowCount(int(q.rows.size()));
     for (int r = 0; r < int(q.rows.size()); ++r) {
         const QStringList& row = q.rows.at(r);

@@ -1,5 +1,6 @@
 #include "kiv1600_core.h"
 
+#include "app/gone.h"
 #include "collection/owner_items.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -50,7 +51,7 @@ QString grade_name(int grade) {
 // counted. A row that no longer matches is named and the whole write rolls back.
 // With `whole_grades` the class rows of items a grade no longer has go too, in the
 // same transaction (read there, so a grade amount another window added is seen).
-db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredAmount>& listed,
+db::Guarded write_amounts(db::Connection& con, qint64 group, const QString& group_name, const QList<StoredAmount>& listed,
                           const std::map<AmountKey, qint64>& target, const std::function<QString(const AmountKey&)>& name,
                           bool whole_grades) {
     // The listing's rows; of two rows with one key the later read stands, as it was shown.
@@ -75,16 +76,32 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredA
 
     const QString row = QStringLiteral("Grade = ? and ClsID = ? and GrpID = ? and ItemID = ?");
     // A new amount only while its item, its group and (for a class's amount; a grade's is
-    // class 0) its class still exist: none names a row deleted since the listing.
+    // class 0) its class still exist: none names a row deleted since the listing. Its
+    // values go in once, by number.
     const QString insert = QStringLiteral(
-                               "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) select ?, ?, ?, ?, ? "
-                               "where not exists (select 1 from KIV13_ClsGrpItem where %1) "
-                               "and exists (select 1 from KIV4_Item where ItemID = ?) "
-                               "and exists (select 1 from KIV6_Group where GrpID = ?) "
-                               "and (?2 = 0 or exists (select 1 from KIV11_Class where Grade = ?1 and ClsID = ?2))")
-                               .arg(row);
+        "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) select ?1, ?2, ?3, ?4, ?5 "
+        "where not exists (select 1 from KIV13_ClsGrpItem where Grade = ?1 and ClsID = ?2 and GrpID = ?3 and ItemID = ?4) "
+        "and exists (select 1 from KIV4_Item where ItemID = ?4) "
+        "and exists (select 1 from KIV6_Group where GrpID = ?3) "
+        "and (?2 = 0 or exists (select 1 from KIV11_Class where Grade = ?1 and ClsID = ?2))");
     const QString update = QStringLiteral("update KIV13_ClsGrpItem set ItemAmt = ? where %1 and ItemAmt is ?").arg(row);
     const QString remove = QStringLiteral("delete from KIV13_ClsGrpItem where %1 and ItemAmt is ?").arg(row);
+    // What of a row not written is gone, beside its name; nothing gone: changed since.
+    const auto refused_name = [&](const AmountKey& k) -> db::Read<QString> {
+        const auto stand =
+            db::read_rows(con,
+                          QStringLiteral("select exists (select 1 from KIV4_Item where ItemID = ?), "
+                                         "exists (select 1 from KIV6_Group where GrpID = ?), "
+                                         "? = 0 or exists (select 1 from KIV11_Class where Grade = ? and ClsID = ?)"),
+                          {k.item, group, k.cls, k.grade, k.cls});
+        if (!stand) return db::Read<QString>::failed(stand);
+        const QVariantList now = stand->value(0);
+        QStringList gone;
+        if (db::number(now.value(0)) == 0) gone << app::kGoneItem;
+        if (db::number(now.value(1)) == 0) gone << app::gone_thing(app::kGoneGroup, group_name);
+        if (db::number(now.value(2)) == 0) gone << app::kGoneClass;
+        return app::gone_beside(name(k), gone);
+    };
     QStringList changed;
     int written = 0;
     const db::Outcome o = db::in_transaction(con, [&]() -> db::Outcome {
@@ -92,16 +109,19 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredA
             const QVariantList at = {w.key.grade, w.key.cls, group, w.key.item};
             db::Outcome done;
             if (!w.was)
-                done = db::exec(con, insert, at + QVariantList{*w.now} + at + QVariantList{w.key.item, group});
+                done = db::exec(con, insert, at + QVariantList{*w.now});
             else if (w.now)
                 done = db::exec(con, update, QVariantList{*w.now} + at + QVariantList{*w.was});
             else
                 done = db::exec(con, remove, at + QVariantList{*w.was});
             if (!done) return done;
-            if (done.rows_affected < 1)
-                changed << name(w.key);
-            else
+            if (done.rows_affected >= 1) {
                 ++written;
+                continue;
+            }
+            const db::Read<QString> named = refused_name(w.key);
+            if (!named) return named.outcome();
+            changed << named.value();
         }
         if (!changed.isEmpty()) return db::roll_back();
         if (!whole_grades) return {};
@@ -142,8 +162,10 @@ db::Guarded save_group_items(db::Connection& con, qint64 group, const QList<QVar
     QList<QVariantMap> rows;
     for (const QVariant& item : items) rows << QVariantMap{{QStringLiteral("ItemID"), item}};
     return collection::replace_items(
-        con, {QStringLiteral("KIV16_Group_Item"), QStringLiteral("KIV6_Group"), QStringLiteral("GrpID"), group, names}, listed,
-        [group](db::Connection& c) { return group_items(c, group); }, rows);
+        con,
+        {QStringLiteral("KIV16_Group_Item"), QStringLiteral("KIV6_Group"), QStringLiteral("GrpID"), group, names,
+         app::kGoneGroup},
+        listed, [group](db::Connection& c) { return group_items(c, group); }, rows);
 }
 
 db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group) {
@@ -238,7 +260,7 @@ db::Guarded save_grade_amounts(db::Connection& con, const GradeGrid& listed, con
     for (const StoredAmount& a : listed.stored)
         if (!names.contains(a.item)) names.insert(a.item, a.item_name);
     const auto name = [&](const AmountKey& k) { return grade_name(k.grade) + QLatin1Char(' ') + names.value(k.item); };
-    return write_amounts(con, listed.group, listed.stored, target, name, true);
+    return write_amounts(con, listed.group, listed.group_name, listed.stored, target, name, true);
 }
 
 QString class_condition(const QString& col, const QString& from_text, const QString& to_text, QVariantList* params) {
@@ -257,112 +279,117 @@ QString class_condition(const QString& col, const QString& from_text, const QStr
 
 ClassQuery query_classes(db::Connection& con, int grade, qint64 group, const QString& from, const QString& to) {
     ClassQuery q;
-    // Everything the grid shows and the save writes over is read in one transaction
-    // with the staging, so another window's query cannot come between.
-    db::Outcome done = db::in_transaction(con, [&]() -> db::Outcome {
-        db::Outcome out;
-        QVariantList class_params;
-        const QString cond = class_condition(QStringLiteral("ClsID"), from, to, &class_params);
-        qint64 class_count = 0;
-        if (!cond.isEmpty()) {
-            const auto n = read(con, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ") + cond,
-                                QVariantList{grade} + class_params, &out);
-            if (!out) return out;
-            class_count = n.isEmpty() ? 0 : db::number(n.first().value(0));
-        }
-        if (class_count == 0) {
-            q.result = ClassQuery::NoClasses;
-            return out;
-        }
-
-        struct Staged {
-            qint64 cls_id = 0;
-            qint64 item_id = 0;
-            QString item_name;
-            QString amount;
-        };
-        QVariantList cc_params;
-        const QString class_cond = class_condition(QStringLiteral("c.ClsID"), from, to, &cc_params);
-        const auto staged = read(con,
-                                 QStringLiteral("select c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
-                                                "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                                "where c.Grade = ? and ") +
-                                     class_cond + QStringLiteral(" and g.GrpID = ? order by c.ClsID, g.ItemID"),
-                                 QVariantList{grade} + cc_params + QVariantList{group}, &out);
-        if (!out) return out;
-        if (int(staged.size()) > kMaxStagedRows) {
-            q.result = ClassQuery::TooMany;
-            return out;
-        }
-        std::vector<Staged> rows;
-        for (const auto& r : staged) rows.push_back({db::number(r[0]), db::number(r[1]), db::text(r[2]), {}});
-        if (rows.empty()) {
-            q.result = ClassQuery::NoItems;
-            return out;
-        }
-
-        // Stored amounts are offered only when every class of the range has the same ones.
-        const QVariantList stored_params = QVariantList{grade, group} + class_params;
-        const auto spread = read(con,
-                                 QStringLiteral("select ItemID, count(*), max(ItemAmt), min(ItemAmt) from KIV13_ClsGrpItem "
-                                                "where Grade = ? and GrpID = ? and ") +
-                                     cond + QStringLiteral(" group by ItemID"),
-                                 stored_params, &out);
-        if (!out) return out;
-        const bool uniform = !spread.isEmpty() && std::all_of(spread.begin(), spread.end(), [&](const QVariantList& r) {
-            return db::number(r[1]) == class_count && r[2] == r[3];
-        });
-        const auto stored =
-            read(con,
-                 QStringLiteral("select ClsID, ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") + cond +
-                     QStringLiteral(" order by Grade, ClsID, GrpID, ItemID"),
-                 stored_params, &out);
-        if (!out) return out;
-        if (uniform)
-            for (const auto& r : stored)
-                for (auto& row : rows)
-                    if (row.item_id == db::number(r[1])) row.amount = db::text(r[2]);
-
-        // The listing: the classes and items staged, and what each class stored of those items.
-        ClassListing& l = q.listed;
-        l.grade = grade;
-        l.group = group;
-        for (const Staged& r : rows) {
-            if (!l.classes.contains(r.cls_id)) l.classes << r.cls_id;
-            if (!l.items.contains(r.item_id)) {
-                l.items << r.item_id;
-                l.item_names << r.item_name;
-            }
-        }
-        for (const auto& r : stored) {
-            const qint64 item = db::number(r[1]);
-            const qsizetype at = l.items.indexOf(item);
-            if (at >= 0) l.stored.append({grade, db::number(r[0]), item, r[2], l.item_names.at(at)});
-        }
-
-        out = db::exec(con, QStringLiteral("delete from KIV1600_tmp"));
-        for (size_t i = 0; out && i < rows.size(); ++i) {
-            const Staged& r = rows[i];
-            const QString amount = r.amount.trimmed();
-            out = db::exec(con,
-                           QStringLiteral("insert into KIV1600_tmp (Grade, ClsID, GrpID, ItemID, ItemName, ItemAmt) "
-                                          "values (?, ?, ?, ?, ?, ?)"),
-                           {grade, r.cls_id, group, r.item_id, r.item_name,
-                            amount.isEmpty() ? QVariant() : QVariant(leading_number(amount).value_or(0))});
-        }
-        if (!out) return out;
-
-        const auto shown = read(
-            con, QStringLiteral("select distinct GrpID, ItemID, ItemName, ItemAmt from KIV1600_tmp order by ItemID"), {}, &out);
-        if (!out) return out;
-        for (const QVariantList& row : shown) q.rows.append({db::text(row[1]), db::text(row[2]), db::text(row[3])});
-        q.result = ClassQuery::Shown;
-        return out;
-    });
-    if (!done) {
-        q = ClassQuery{};
-        q.out = done;
+    QVariantList class_params;
+    const QString cond = class_condition(QStringLiteral("ClsID"), from, to, &class_params);
+    if (cond.isEmpty()) {
+        q.result = ClassQuery::NoClasses;
+        return q;
     }
+    QVariantList cc_params;
+    const QString class_cond = class_condition(QStringLiteral("c.ClsID"), from, to, &cc_params);
+    // Everything the grid shows and the save writes over in one statement, so one
+    // snapshot of the file: the range's class count (0), its classes beside the
+    // group's items (1), and what the classes store (2). A read writes nothing, so a
+    // file that cannot be written still lists.
+    db::Outcome out;
+    const QList<QVariantList> read_rows = read(
+        con,
+        QStringLiteral("select 0, count(*), null, null from KIV11_Class where Grade = ? and ") + cond +
+            QStringLiteral(" union all "
+                           "select 1, c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
+                           "inner join KIV4_Item i on g.ItemID = i.ItemID where c.Grade = ? and ") +
+            class_cond +
+            QStringLiteral(" and g.GrpID = ? union all "
+                           "select 2, ClsID, ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") +
+            cond + QStringLiteral(" order by 1, 2, 3"),
+        QVariantList{grade} + class_params + QVariantList{grade} + cc_params + QVariantList{group, grade, group} + class_params,
+        &out);
+    if (!out) {
+        q.out = out;
+        return q;
+    }
+    struct Staged {
+        qint64 cls_id = 0;
+        qint64 item_id = 0;
+        QString item_name;
+        QString amount;
+    };
+    qint64 class_count = 0;
+    std::vector<Staged> rows;
+    QList<QVariantList> stored;  // ClsID, ItemID, ItemAmt
+    for (const QVariantList& r : read_rows) {
+        switch (db::number(r[0])) {
+            case 0: class_count = db::number(r[1]); break;
+            case 1: rows.push_back({db::number(r[1]), db::number(r[2]), db::text(r[3]), {}}); break;
+            default: stored << QVariantList{r[1], r[2], r[3]}; break;
+        }
+    }
+    if (class_count == 0) {
+        q.result = ClassQuery::NoClasses;
+        return q;
+    }
+    if (int(rows.size()) > kMaxStagedRows) {
+        q.result = ClassQuery::TooMany;
+        return q;
+    }
+    if (rows.empty()) {
+        q.result = ClassQuery::NoItems;
+        return q;
+    }
+
+    // Stored amounts are offered only when every class of the range has the same ones:
+    // each item stored as many times as there are classes, its amounts (Null aside) alike.
+    bool uniform = !stored.isEmpty();
+    {
+        struct Spread {
+            qint64 count = 0;
+            QVariant first;
+            bool alike = true;
+        };
+        std::map<qint64, Spread> spread;
+        for (const QVariantList& r : stored) {
+            Spread& x = spread[db::number(r[1])];
+            ++x.count;
+            if (r[2].isNull()) continue;
+            if (x.first.isNull())
+                x.first = r[2];
+            else if (!(x.first == r[2]))
+                x.alike = false;
+        }
+        for (const auto& [item, x] : spread) uniform = uniform && x.count == class_count && x.alike;
+    }
+    if (uniform)
+        for (const auto& r : stored)
+            for (auto& row : rows)
+                if (row.item_id == db::number(r[1])) row.amount = db::text(r[2]);
+
+    // The listing: the classes and items listed, and what each class stored of those items.
+    ClassListing& l = q.listed;
+    l.grade = grade;
+    l.group = group;
+    for (const Staged& r : rows) {
+        if (!l.classes.contains(r.cls_id)) l.classes << r.cls_id;
+        if (!l.items.contains(r.item_id)) {
+            l.items << r.item_id;
+            l.item_names << r.item_name;
+        }
+    }
+    for (const auto& r : stored) {
+        const qint64 item = db::number(r[1]);
+        const qsizetype at = l.items.indexOf(item);
+        if (at >= 0) l.stored.append({grade, db::number(r[0]), item, r[2], l.item_names.at(at)});
+    }
+
+    // The grid: each item once, in code order, with its amount as a whole number.
+    for (const Staged& r : rows) {
+        const QString amount = r.amount.trimmed();
+        const QStringList shown{QString::number(r.item_id), r.item_name,
+                                amount.isEmpty() ? QString() : QString::number(leading_number(amount).value_or(0))};
+        if (!q.rows.contains(shown)) q.rows << shown;
+    }
+    std::stable_sort(q.rows.begin(), q.rows.end(),
+                     [](const QStringList& a, const QStringList& b) { return a[0].toLongLong() < b[0].toLongLong(); });
+    q.result = ClassQuery::Shown;
     return q;
 }
 
@@ -387,7 +414,7 @@ db::Guarded save_class_amounts(db::Connection& con, const ClassListing& listed, 
         return QStringLiteral("%1 年 %2 班 ").arg(text::grade_text(k.grade)).arg(k.cls) +
                listed.item_names.value(listed.items.indexOf(k.item));
     };
-    return write_amounts(con, listed.group, over, target, name, false);
+    return write_amounts(con, listed.group, listed.group_name, over, target, name, false);
 }
 
 db::Outcome clear_amounts(db::Connection& con, qint64 group, int grade) {

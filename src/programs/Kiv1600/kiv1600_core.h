@@ -62,6 +62,7 @@ struct StoredAmount {
 
 struct GradeGrid {
     qint64 group = 0;
+    QString group_name;          // how a refusal names the group gone: as the window shows it
     std::vector<Item> items;     // the group's items, at most kWorkColumns
     QList<QVariantList> rows;    // one per grade in grade order: the grade's text, then one amount per item
     QList<StoredAmount> stored;  // every whole-grade row of the group when the grid was read, its removed items' too
@@ -96,6 +97,7 @@ QString class_condition(const QString& column, const QString& from, const QStrin
 struct ClassListing {
     int grade = 0;
     qint64 group = 0;
+    QString group_name;          // how a refusal names the group gone: as the window shows it
     QList<qint64> classes;       // the classes of the range
     QList<qint64> items;         // the group's items
     QStringList item_names;      // beside `items`

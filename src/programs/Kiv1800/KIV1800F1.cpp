@@ -412,7 +412,7 @@ bool KIV1800F1::select_item_group() {
     }
     g_.page_identities = page.identities;
     for (const GridRow& r : built.rows) g_.student_id_list << r.std_id;
-    g_.listed = listed_page(built, ids);
+    g_.listed = listed_page(built, ids, page.identities);
     Label3->setText(QStringLiteral("共 ") + QStringLiteral(" %1").arg(built.rows.size()) + QStringLiteral(" 人"));
     g_.page_size = int(page.identities.size());
     show_page(g_.page_size, built.shown);

@@ -1,4 +1,5 @@
 #include "kiv1800_core.h"
+#include "app/gone.h"
 #include "collection/identity_links.h"
 #include "db/guarded.h"
 #include "db/read.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace kiv::p1800 {
@@ -148,56 +150,34 @@ PageBuild build_page(db::Connection& c, const StudentFilter& filter, const QList
         return b;
     }
 
-    QStringList mark_columns;
-    for (int i = 1; i <= kPageColumns; ++i) mark_columns << QStringLiteral("Stsid%1").arg(i);
-    const QString insert =
-        QStringLiteral("insert into KIV1800_tmp (StdID, SeatNo, StdName, Grade, Str_Grade, ClsID, %1) values (?,?,?,?,?,?,%2)")
-            .arg(mark_columns.join(QLatin1Char(',')), placeholders(kPageColumns));
-    b.outcome = db::in_transaction(c, [&]() -> db::Outcome {
-        db::Outcome o = db::exec(c, QStringLiteral("delete from KIV1800_tmp"));
-        if (!o) return o;
-        const QString marked = QStringLiteral("V");
-        db::Statement add(c, insert);
-        int grade = 0;
-        QString grade_text;
-        for (const GridRow& g : b.rows) {
-            if (&g == &b.rows.first() || g.grade != grade) grade = g.grade, grade_text = text::grade_text(grade);
-            add.bind(1, g.std_id).bind(2, g.seat).bind(3, g.name).bind(4, g.grade).bind(5, grade_text).bind(6, g.cls);
-            for (int i = 0; i < kPageColumns; ++i) {
-                if (i < g.marks.size() && g.marks[i])
-                    add.bind(7 + i, marked);
-                else
-                    add.bind_null(7 + i);
-            }
-            o = add.run();
-            if (!o) return o;
-        }
-        db::Read<QList<QVariantList>> shown = work_rows(c, int(page_ids.size()));
-        if (!shown) return shown.outcome();
-        b.shown = std::move(shown).value();
-        return {};
+    // The grid's rows as the page shows them, in grade, class and seat order; students of
+    // one seat keep the read's order.
+    QList<const GridRow*> order;
+    order.reserve(b.rows.size());
+    for (const GridRow& g : b.rows) order << &g;
+    std::stable_sort(order.begin(), order.end(), [](const GridRow* x, const GridRow* y) {
+        return std::tie(x->grade, x->cls, x->seat) < std::tie(y->grade, y->cls, y->seat);
     });
-    if (!b.outcome) {
-        b.rows.clear();
-        b.shown.clear();
+    const QVariant marked(QStringLiteral("V"));
+    const QVariant unmarked(QMetaType::fromType<QString>());  // Null, as a read gives it
+    const auto stored_text = [&unmarked](const QString& t) { return t.isNull() ? unmarked : QVariant(t); };
+    int grade = 0;
+    QString grade_text;
+    b.shown.reserve(order.size());
+    for (const GridRow* g : order) {
+        if (g == order.first() || g->grade != grade) grade = g->grade, grade_text = text::grade_text(grade);
+        QVariantList row{stored_text(g->std_id), stored_text(grade_text), QVariant(g->cls), QVariant(g->seat),
+                         stored_text(g->name)};
+        for (int i = 0; i < page_ids.size() && i < kPageColumns; ++i)
+            row << (i < g->marks.size() && g->marks[i] ? marked : unmarked);
+        b.shown << std::move(row);
     }
     return b;
 }
 
-db::Read<QList<QVariantList>> work_rows(db::Connection& c, int page_size) {
-    QString columns = QStringLiteral("StdID, Str_Grade, ClsID, SeatNo, StdName");
-    for (int i = 1; i <= page_size; ++i) columns += QStringLiteral(", Stsid%1").arg(i);
-    if (!c.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(c));
-    db::Outcome out;
-    // rowid keeps the build's order among students of the same seat.
-    QList<QVariantList> rows = db::select_rows(
-        c, QStringLiteral("select %1 from KIV1800_tmp order by Grade, ClsID, SeatNo, rowid").arg(columns), {}, out);
-    if (!out) return db::Read<QList<QVariantList>>::failed(out);
-    return rows;
-}
-
-ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids) {
+ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids, const QList<Identity>& shown) {
     ListedPage l;
+    for (const Identity& i : shown) l.identity_names.insert(i.id, i.name);
     for (const GridRow& r : built.rows) {
         l.students << r.std_id;
         l.labels.insert(r.std_id,
@@ -272,7 +252,7 @@ app::Ending while_listed(db::Connection& c, const ListedPage& listed, const QLis
 }  // namespace
 
 db::Outcome write_page_links(db::Connection& c, const QStringList& students, const QList<qint64>& page_ids,
-                             const QList<Link>& links, QStringList& gone) {
+                             const QList<Link>& links, QList<Link>& gone) {
     if (!page_ids.isEmpty()) {
         QVariantList ids;
         for (qint64 id : page_ids) ids << id;
@@ -286,21 +266,40 @@ db::Outcome write_page_links(db::Connection& c, const QStringList& students, con
     for (const Link& l : links) {
         const db::Outcome o = add.add(l.std_id, l.sts_id);
         if (!o) return o;
-        if (o.rows_affected < 1 && !gone.contains(l.std_id)) gone << l.std_id;
+        if (o.rows_affected < 1) gone << l;
     }
     return {};
 }
 
+namespace {
+
+// The students of links not written, as the box names them, each once with what of
+// its links is gone beside her; read in the save's transaction, before it rolls back.
+db::Outcome name_refused(db::Connection& c, const ListedPage& listed, const QList<Link>& refused, QStringList& names) {
+    QStringList students;
+    QHash<QString, QStringList> gone;
+    for (const Link& l : refused) {
+        if (!gone.contains(l.std_id)) students << l.std_id;
+        const auto why = collection::link_gone(c, l.std_id, l.sts_id, listed.identity_names.value(l.sts_id));
+        if (!why) return why.outcome();
+        collection::add_gone(gone[l.std_id], *why);
+    }
+    for (const QString& s : students) names << app::gone_beside(listed.labels.value(s, s), gone.value(s));
+    return {};
+}
+
+}  // namespace
+
 app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links) {
-    QStringList gone;
-    const app::Ending e = while_listed(c, listed, page_ids, [&]() -> db::Outcome {
-        const db::Outcome o = write_page_links(c, listed.students, page_ids, links, gone);
-        if (!o) return o;
-        return gone.isEmpty() ? db::Outcome{} : db::roll_back();
-    });
-    if (gone.isEmpty()) return e;
     QStringList names;
-    for (const QString& s : gone) names << listed.labels.value(s, s);
+    const app::Ending e = while_listed(c, listed, page_ids, [&]() -> db::Outcome {
+        QList<Link> refused;
+        db::Outcome o = write_page_links(c, listed.students, page_ids, links, refused);
+        if (!o || refused.isEmpty()) return o;
+        if (o = name_refused(c, listed, refused, names); !o) return o;
+        return db::roll_back();
+    });
+    if (names.isEmpty()) return e;
     return app::Ending::changed_since_listed(names);
 }
 

@@ -56,16 +56,15 @@ struct GridRow {
 
 struct [[nodiscard]] PageBuild {
     QList<GridRow> rows;
-    QList<QVariantList> shown;  // the work table as the grid shows it (work_rows), read back with the build
+    // The rows as the grid shows them: StdID, Str_Grade, ClsID, SeatNo, StdName, one
+    // mark per identity of the page ("V" or Null), ordered by grade, class and seat.
+    QList<QVariantList> shown;
     db::Outcome outcome;
 };
 // The live students of the filter, ordered by grade, class and seat, each with
-// its marks for the page's identities; also rewrites KIV1800_tmp and reads it
-// back in one transaction, so another window's build cannot come between.
+// its marks for the page's identities, in one read: nothing is written, so a
+// file that cannot be written lists too.
 PageBuild build_page(db::Connection& c, const StudentFilter& filter, const QList<qint64>& page_ids);
-
-// KIV1800_tmp as the grid shows it: StdID, Str_Grade, ClsID, SeatNo, StdName, Stsid1..n.
-db::Read<QList<QVariantList>> work_rows(db::Connection& c, int page_size);
 
 struct Link {
     QString std_id;
@@ -77,19 +76,23 @@ struct ListedPage {
     QStringList students;
     QHash<QString, QString> labels;  // by student id: "3-2-5 王小明"
     QList<Link> links;
+    QHash<qint64, QString> identity_names;  // by code, as the page's columns show them
 };
-ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids);
+// `shown`: the page's identities with their names, for a refusal naming one gone.
+ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids, const QList<Identity>& shown = {});
 
 // Replaces the links of the listed students to the page's identities by `links`, in
 // one transaction; links to other identities and of other students stay. A student
-// whose links to the page changed since the listing writes nothing and is named.
+// whose links to the page changed since the listing writes nothing and is named; one
+// whose link could not be added, the student or the code deleted since, is named with
+// what is gone ("3-2-5 王小明(身分別 2 清寒 已刪除)").
 app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links);
 // The save's writes alone, without its guard, inside the caller's transaction: the students'
 // links to the page deleted, a bounded number of students a statement, and `links` inserted,
-// each while its student and code still stand; `gone` gets the students of links not written
-// (the student deleted, or the code, since the listing), and the caller rolls back.
+// each while its student and code still stand; `gone` gets the links not written (the
+// student deleted, or the code, since the listing), and the caller rolls back.
 db::Outcome write_page_links(db::Connection& c, const QStringList& students, const QList<qint64>& page_ids,
-                             const QList<Link>& links, QStringList& gone);
+                             const QList<Link>& links, QList<Link>& gone);
 
 // Deletes every identity link of the listed students, in one transaction, under the
 // same condition.

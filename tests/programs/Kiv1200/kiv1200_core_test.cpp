@@ -97,13 +97,13 @@ TEST_F(Kiv1200Core, ASavedStudentTakesItsIdentifierAndAFailedSaveLeavesItFree) {
     ASSERT_TRUE(exe_insert(con, s, "2", {"", "", {}}));
     EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade=3 and ClsID=2"), (QList<QVariantList>{{""}}));
     // An identity ticked whose code was deleted since the list was read: the whole
-    // add is refused, naming the student, and no link names the code gone.
+    // add is refused, naming the student and the code gone, and no link names it.
     s.stdid = "40003";
     s.seat = 17;
     sql("delete from KIV3_Status where StsID = 2");
-    const db::Guarded refused = exe_insert(con, s, "2", {"三年級", "忠班", {1, 2}});
+    const db::Guarded refused = exe_insert(con, s, "2", {"三年級", "忠班", {1, 2}, {{1, "原住民"}, {2, "低收入戶"}}});
     EXPECT_TRUE(refused.refused());
-    EXPECT_EQ(refused.changed, QStringList{"3-2-17 陳小華"});
+    EXPECT_EQ(refused.changed, QStringList{"3-2-17 陳小華(身分別 2 低收入戶 已刪除)"});
     EXPECT_EQ(rows("select count(*) from KIV7_Student where StdID = '40003'")[0][0].toInt(), 0);
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas where StdID = '40003' or StsID = 2 and StdID <> '40001'")[0][0].toInt(),
               0);
@@ -450,3 +450,52 @@ TEST_F(Kiv1200Core, ANewStudentsIdentitiesGoInOnlyWithHerOwnRow) {
     ASSERT_TRUE(exe_insert(con, s, "2", {"", "", {1}}).wrote());
     EXPECT_EQ(rows("select StdID, StsID from KIV14_StuStas order by 1"), (QList<QVariantList>{{"40005", 2}, {"40006", 1}}));
 }
+
+namespace {
+
+// A loaded student's correction that only ticks an identity, with her row or the code
+// gone since the load: the refusal names her with what is gone, and a link another
+// program added meanwhile names her alone, as a change since.
+TEST_F(Kiv1200Core, AnIdentityNotAddedNamesWhatIsGoneBesideTheStudent) {
+    const struct {
+        const char* what;
+        QStringList meanwhile;
+        QString named;
+    } cases[] = {
+        {"the student deleted", {"update KIV7_Student set DelMark = 1"}, "3-2-15 陳小華(學生 已刪除)"},
+        {"the code deleted", {"delete from KIV3_Status where StsID = 2"}, "3-2-15 陳小華(身分別 2 低收入戶 已刪除)"},
+        {"both",
+         {"delete from KIV7_Student", "delete from KIV3_Status where StsID = 2"},
+         "3-2-15 陳小華(學生、身分別 2 低收入戶 已刪除)"},
+        {"the link added meanwhile", {"insert into KIV14_StuStas (StdID, StsID) values ('40001', 2)"}, "3-2-15 陳小華"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const char* table : {"KIV7_Student", "KIV14_StuStas", "KIV3_Status"}) sql(QStringLiteral("delete from ") + table);
+        sql("insert into KIV3_Status (StsID, StsName) values (1,'原住民'),(2,'低收入戶')");
+        db::Connection con;
+        Student s;
+        s.stdid = "40001";
+        s.grade = 3;
+        s.cls = 2;
+        s.seat = 15;
+        s.name = "陳小華";
+        s.deposit = "P";
+        s.check_giro = " ";
+        ASSERT_TRUE(exe_insert(con, s, "2", {"", "", {1}}).wrote());
+        LoadedStudent was;
+        was.row.table = QStringLiteral("KIV7_Student");
+        was.row.key = {{QStringLiteral("StdID"), s.stdid}, {QStringLiteral("DelMark"), 0}};
+        was.row.loaded = student_fields(s);
+        was.row.name = QStringLiteral("3-2-15 陳小華");
+        was.statuses = {1};
+        for (const QString& statement : k.meanwhile) sql(statement);
+        const QList<QVariantList> before = rows("select StdID, StsID from KIV14_StuStas order by 1, 2");
+        const db::Guarded saved = exe_update(con, was, s, {"", "", {1, 2}, {{1, "原住民"}, {2, "低收入戶"}}});
+        EXPECT_TRUE(saved.refused());
+        EXPECT_EQ(saved.changed, QStringList{k.named});
+        EXPECT_EQ(rows("select StdID, StsID from KIV14_StuStas order by 1, 2"), before);
+    }
+}
+
+}  // namespace

@@ -287,6 +287,8 @@ TEST_F(Kiv1200, ACorrectionNeedsItsClassAndWritesOnlyAChange) {
 // a change of any other field, or of an identity the clerk left alone, stays.
 TEST_F(Kiv1200, ASingleCorrectionWritesOnlyItsChangesOverWhatWasLoaded) {
     const QString refused = app::Ending::changed_since_listed({"3-2-15 王小明"}).text;
+    // A ticked code gone is named beside her, as the list shows it.
+    const QString code_gone = app::Ending::changed_since_listed({"3-2-15 王小明(身分別 1 原住民 已刪除)"}).text;
     const struct Road {
         const char* what;
         std::function<void(p1200::SingleTab*)> clerk;  // besides a new address
@@ -345,7 +347,7 @@ TEST_F(Kiv1200, ASingleCorrectionWritesOnlyItsChangesOverWhatWasLoaded) {
         {"the identity the clerk ticks, its code deleted",
          [](p1200::SingleTab* t) { t->Lst_status->item(0)->setCheckState(Qt::Checked); },
          {"delete from KIV3_Status where StsID = 1"},
-         {refused},
+         {code_gone},
          {{3, 2, 15, "王小明", ""}},
          {{2}}},
     };
@@ -364,7 +366,7 @@ TEST_F(Kiv1200, ASingleCorrectionWritesOnlyItsChangesOverWhatWasLoaded) {
         for (const QString& statement : road.meanwhile) sql(statement);  // another program, between load and save
         const QByteArray before = test::database_bytes();
         EXPECT_EQ(press("Cmd_confirm"), road.shown);
-        if (road.shown.first() == refused) {
+        if (road.shown.first() == refused || road.shown.first() == code_gone) {
             EXPECT_EQ(test::database_bytes(), before);
         }
         EXPECT_EQ(rows("select Grade, ClsID, SeatNo, StdName, StdAddr from KIV7_Student"), road.stored);

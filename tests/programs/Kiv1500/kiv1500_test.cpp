@@ -1,5 +1,6 @@
 #include "KIV1500F1.h"
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
@@ -566,6 +567,55 @@ TEST_F(Kiv1500, TheSecondOfTwoWindowsOnOneIdentitySavesNothingOverTheFirst) {
     test::click(&second, "Cmd_confirm2");
     EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
     EXPECT_EQ(rows("select StsID,ItemID from KIV5_StsItem order by 2"), (QList<QVariantList>{{1, 1}, {1, 3}}));
+}
+
+// An identity or an item deleted after the lists were read: the save writes nothing
+// and names each row with what is gone beside it.
+TEST_F(Kiv1500, AnAdjustmentSaveNamesWhatWasDeletedSince) {
+    const struct {
+        const char* what;
+        const char* identity;
+        int inserted;  // items moved to the right list
+        QStringList meanwhile;
+        QStringList named;
+    } cases[] = {
+        {"the identity",
+         "原住民",
+         2,
+         {"delete from KIV3_Status where StsID = 2"},
+         {"1 學費(身分別 2 原住民 已刪除)", "2 雜費(身分別 2 原住民 已刪除)"}},
+        {"an item", "原住民", 2, {"delete from KIV4_Item where ItemID = 1"}, {"1 學費(繳費項目 已刪除)"}},
+        {"an item and the identity",
+         "原住民",
+         1,
+         {"delete from KIV4_Item where ItemID = 1", "delete from KIV3_Status where StsID = 2"},
+         {"1 學費(繳費項目、身分別 2 原住民 已刪除)"}},
+        {"the identity with its rows",
+         "低收入戶",
+         1,
+         {"delete from KIV5_StsItem", "delete from KIV3_Status where StsID = 1"},
+         {"1 低收入戶(身分別 已刪除)"}},
+        {"its rows alone: a change since", "低收入戶", 1, {"delete from KIV5_StsItem"}, {"1 低收入戶"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const char* table : {"KIV5_StsItem", "KIV3_Status", "KIV4_Item"}) sql(QStringLiteral("delete from ") + table);
+        seed_adjustments();
+        sql("insert into KIV5_StsItem (StsID,ItemID,subamt) values (1,3,100)");
+        auto* w = open();
+        choose(QString::fromUtf8(k.identity));
+        for (int i = 0; i < k.inserted; ++i) {
+            w->Dgrd_item->set_current(0, 0);
+            test::click(w, "Cmd_insert");
+        }
+        for (const QString& statement : k.meanwhile) sql(statement);
+        const QByteArray before = test::database_bytes();
+        dialogs::script::clear_shown();
+        test::click(w, "Cmd_confirm2");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{app::Ending::changed_since_listed(k.named).text});
+        EXPECT_EQ(test::database_bytes(), before);
+        w_.reset();
+    }
 }
 
 // The adjustment grid takes digits, Backspace, Tab and Enter only: Space on a

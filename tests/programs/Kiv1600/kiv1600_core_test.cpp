@@ -205,13 +205,22 @@ TEST_F(Kiv1600CoreDb, GradeAmountsWriteOnlyWhatChangedOverWhatWasLoaded) {
          db::Guarded::End::Unchanged,
          {},
          {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900", "4/2/1:5"}},
-        // Last: the item stays deleted. No amount names an item gone.
+        // Last: the item and then the group stay deleted. No amount names a row gone,
+        // and the refusal names what is gone beside the amount.
         {"a new amount of an item deleted meanwhile refuses",
          {"delete from KIV4_Item where ItemID = 2"},
          {{3, 1, "40"}},
          db::Guarded::End::Refused,
-         {"3 年級 項目2"},
+         {"3 年級 項目2(繳費項目 已刪除)"},
          {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900"}},
+        {"a new amount of a group deleted meanwhile refuses",
+         {"delete from KIV13_ClsGrpItem", "delete from KIV6_Group where GrpID = 1"},
+         {{3, 0, "40"}},
+         db::Guarded::End::Refused,
+         // The rows of the item deleted before the listing (no name to show) are gone with it.
+         {"1 年級 (繳費項目、繳費群組 一般 已刪除)", "2 年級 (繳費項目、繳費群組 一般 已刪除)",
+          "3 年級 項目1(繳費群組 一般 已刪除)"},
+         {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -225,10 +234,12 @@ TEST_F(Kiv1600CoreDb, GradeAmountsWriteOnlyWhatChangedOverWhatWasLoaded) {
         const db::Read<GradeGrid> read = load_grade_grid(c, 1);
         ASSERT_TRUE(read.ok());
         QList<QStringList> amounts;
-        for (const QVariantList& r : read->rows) amounts << QStringList{db::text(r[1]), db::text(r[2])};
+        for (const QVariantList& r : read->rows) amounts << QStringList{db::text(r.value(1)), db::text(r.value(2))};
         for (const QString& sql : k.meanwhile) exec(sql);
         for (const Edit& e : k.edits) amounts[e.grade - 1][e.item] = e.text;
-        const db::Guarded saved = save_grade_amounts(c, *read, amounts);
+        GradeGrid listed = *read;
+        listed.group_name = QStringLiteral("一般");  // as the window's list shows the group
+        const db::Guarded saved = save_grade_amounts(c, listed, amounts);
         EXPECT_EQ(saved.end, k.end);
         EXPECT_EQ(saved.changed, k.named);
         EXPECT_EQ(amounts_stored(), k.stored);
@@ -299,7 +310,7 @@ TEST_F(Kiv1600CoreDb, AClassSaveWritesTheClassesItsQueryListed) {
          {},
          {"delete from KIV4_Item where ItemID = 1"},
          db::Guarded::End::Refused,
-         {"2 年 1 班 項目1", "2 年 2 班 項目1"},
+         {"2 年 1 班 項目1(繳費項目 已刪除)", "2 年 2 班 項目1(繳費項目 已刪除)"},
          {}},
     };
     for (const Case& k : cases) {
@@ -330,7 +341,7 @@ TEST_F(Kiv1600CoreDb, AClassRemovedMeanwhileRefusesItsNewAmounts) {
     exec("delete from KIV11_Class where Grade = 2 and ClsID = 2");
     const db::Guarded saved = save_class_amounts(c, mine.listed, {{"1", "60"}, {"2", ""}});
     EXPECT_EQ(saved.end, db::Guarded::End::Refused);
-    EXPECT_EQ(saved.changed, (QStringList{"2 年 2 班 項目1", "2 年 2 班 項目2"}));
+    EXPECT_EQ(saved.changed, (QStringList{"2 年 2 班 項目1(班級 已刪除)", "2 年 2 班 項目2(班級 已刪除)"}));
     EXPECT_EQ(amounts_stored(), QStringList{});
 }
 
@@ -365,6 +376,39 @@ TEST_F(Kiv1600CoreDb, TheGradeGridListsOnAFileThatCannotBeWritten) {
         EXPECT_EQ(read->rows, expected->rows);
         EXPECT_EQ(read->stored.size(), 2);
         EXPECT_EQ(read->stored.size(), expected->stored.size());
+        EXPECT_EQ(test::database_bytes(), before);
+    }
+}
+
+// The class query reads only too: a file that cannot be written lists the same rows and
+// the same listing to save over, and stays as it was.
+TEST_F(Kiv1600CoreDb, TheClassQueryListsOnAFileThatCannotBeWritten) {
+    for (int cls : {1, 2}) {
+        test::seed_row(QStringLiteral("KIV13_ClsGrpItem"),
+                       {{"Grade", 2}, {"ClsID", cls}, {"GrpID", 1}, {"ItemID", 1}, {"ItemAmt", 400}});
+        test::seed_row(QStringLiteral("KIV13_ClsGrpItem"),
+                       {{"Grade", 2}, {"ClsID", cls}, {"GrpID", 1}, {"ItemID", 2}, {"ItemAmt", -10}});
+    }
+    db::Connection free_file;
+    const ClassQuery expected = query_classes(free_file, 2, 1, "1", "2");
+    ASSERT_EQ(expected.result, ClassQuery::Shown);
+    EXPECT_EQ(expected.rows, (QList<QStringList>{{"1", "項目1", "400"}, {"2", "項目2", "-10"}}));
+    // Not every class of the range alike: no amounts offered.
+    EXPECT_EQ(query_classes(free_file, 2, 1, "1", "3").rows, (QList<QStringList>{{"1", "項目1", ""}, {"2", "項目2", ""}}));
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        const QByteArray before = test::database_bytes();
+        ClassQuery q;
+        {
+            test::FileFault fault(f, 0);
+            db::Connection c;
+            q = query_classes(c, 2, 1, "1", "2");
+        }
+        ASSERT_EQ(q.result, ClassQuery::Shown) << q.out.description.toStdString();
+        EXPECT_EQ(q.rows, expected.rows);
+        EXPECT_EQ(q.listed.classes, expected.listed.classes);
+        EXPECT_EQ(q.listed.items, expected.listed.items);
+        EXPECT_EQ(q.listed.stored.size(), 4);
         EXPECT_EQ(test::database_bytes(), before);
     }
 }

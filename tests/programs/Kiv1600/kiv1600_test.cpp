@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -210,7 +211,14 @@ TEST_F(Kiv1600Test, ItemSaveOverListsChangedSinceTheyWereReadWritesNothing) {
              db::Connection c;
              ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV4_Item where ItemID = 2")).ok);
          },
-         QStringLiteral("2 項目2")},
+         QStringLiteral("2 項目2(繳費項目 已刪除)")},
+        {"the group was deleted",
+         [] {
+             db::Connection c;
+             ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV16_Group_Item")).ok);
+             ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV6_Group where GrpID = 1")).ok);
+         },
+         QStringLiteral("學費(繳費群組 已刪除)")},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -535,6 +543,49 @@ protected:
     }
 };
 
+// 查詢 Q on the special-class tab reads only: on a file that cannot be written it lists
+// as on a free file, the same cells and the same picture, nothing told and nothing
+// written; the save after it still says why it cannot write.
+TEST_F(ClassAmounts, TheQueryListsOnAFileThatCannotBeWritten) {
+    seed();
+    for (int c : {2, 3}) {
+        amount(2, c, 1, 1, 400);
+        amount(2, c, 1, 2, -10);
+    }
+    open();
+    auto* grid = w<QTableWidget>("DGRD_ClsGrpItm2");
+    const auto cells = [this, grid] {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < 3; ++c) out << cell("DGRD_ClsGrpItm2", r, c);
+        return out;
+    };
+    query("2", "2", "3", QStringLiteral("學費"));
+    const QStringList listed = cells();
+    EXPECT_EQ(listed, (QStringList{"1", "書籍費", "400", "2", "午餐費", "-10", "3", "雜費", ""}));
+    const QImage picture = grid->grab().toImage();
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        const QByteArray before = test::database_bytes();
+        dialogs::script::clear_shown();
+        {
+            test::FileFault fault(f, 0);
+            query("2", "2", "3", QStringLiteral("學費"));
+        }
+        EXPECT_EQ(dialogs::script::texts(), QStringList{});
+        EXPECT_EQ(cells(), listed);
+        EXPECT_EQ(grid->grab().toImage(), picture);
+        EXPECT_EQ(test::database_bytes(), before);
+    }
+    type_cell("DGRD_ClsGrpItm2", 0, 2, "450");
+    {
+        test::FileFault fault(test::Fault::ReadOnly, 0);
+        dialogs::script::clear_shown();
+        alt(Qt::Key_S);
+    }
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("資料庫檔案唯讀,無法寫入(8)")});
+}
+
 TEST_F(ClassAmounts, UniformRangeShowsStoredAmountsAndSaveReplacesThem) {
     seed();
     for (int c : {2, 3}) {
@@ -551,7 +602,7 @@ TEST_F(ClassAmounts, UniformRangeShowsStoredAmountsAndSaveReplacesThem) {
     EXPECT_EQ(cell("DGRD_ClsGrpItm2", 0, 2), "400");
     EXPECT_EQ(cell("DGRD_ClsGrpItm2", 1, 2), "-10");
     EXPECT_EQ(cell("DGRD_ClsGrpItm2", 2, 2), "");
-    EXPECT_EQ(rows("select count(*) from KIV1600_tmp"), QStringList{"6"});
+    EXPECT_EQ(rows("select count(*) from KIV1600_tmp"), QStringList{"0"});  // the query wrote nothing
 
     type_cell("DGRD_ClsGrpItm2", 0, 2, "450");
     type_cell("DGRD_ClsGrpItm2", 1, 2, "");    // blank next to filled ones: stored as 0

@@ -27,8 +27,9 @@ QStringList links_now() {
 TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
     struct Case {
         const char* what;
-        const char* between;  // written after the listing
-        QStringList named;    // ids of the students named, in the listing's order; none: the save goes through
+        const char* between;    // written after the listing
+        QStringList named;      // ids of the students named, in the listing's order; none: the save goes through
+        const char* gone = "";  // what the refusal names gone beside each student
     } cases[] = {
         {"nothing written", "", {}},
         {"a link added", "insert into KIV14_StuStas values ('30001', 2)", {"30001"}},
@@ -39,10 +40,15 @@ TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
          {"30002", "30003"}},
         {"an identity off the page", "delete from KIV14_StuStas where StsID = 3", {}},
         {"the same link in another case", "update KIV14_StuStas set StdID = 'A0004' where StdID = 'a0004'", {}},
-        // What a ticked link names is gone: its students are named, no link names a row gone.
-        {"a ticked code deleted", "delete from KIV3_Status where StsID = 2", {"30001", "a0004"}},
-        {"a ticked student deleted", "update KIV7_Student set DelMark = 1 where StdID = '30003'", {"30003"}},
-        {"a ticked student removed", "delete from KIV7_Student where StdID = '30003'", {"30003"}},
+        // What a ticked link names is gone: its students are named with what is gone, no
+        // link names a row gone.
+        {"a ticked code deleted", "delete from KIV3_Status where StsID = 2", {"30001", "a0004"}, "身分別 2 身分2"},
+        {"a ticked student deleted", "update KIV7_Student set DelMark = 1 where StdID = '30003'", {"30003"}, "學生"},
+        {"a ticked student removed", "delete from KIV7_Student where StdID = '30003'", {"30003"}, "學生"},
+        {"a ticked student and her code deleted",
+         "delete from KIV7_Student where StdID = '30003'; delete from KIV3_Status where StsID = 1",
+         {"30003"},
+         "學生、身分別 1 身分1"},
     };
     const QList<qint64> page{1, 2};
     for (const Case& c : cases) {
@@ -59,7 +65,8 @@ TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
                         .ok);
         const p1800::PageBuild built = p1800::build_page(conn, {}, page);
         ASSERT_TRUE(built.outcome.ok);
-        const p1800::ListedPage listed = p1800::listed_page(built, page);
+        const p1800::ListedPage listed =
+            p1800::listed_page(built, page, {{1, QStringLiteral("身分1")}, {2, QStringLiteral("身分2")}});
         ASSERT_EQ(listed.students.size(), 4);
         for (const QString& statement : QString::fromUtf8(c.between).split(u';', Qt::SkipEmptyParts))
             ASSERT_TRUE(db::exec(conn, statement).ok) << statement.toStdString();
@@ -76,7 +83,9 @@ TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
             EXPECT_EQ(links_now(), want);
         } else {
             QStringList labels;
-            for (const QString& id : c.named) labels << listed.labels.value(id);
+            for (const QString& id : c.named)
+                labels << (*c.gone ? listed.labels.value(id) + QStringLiteral("(%1 已刪除)").arg(QString::fromUtf8(c.gone))
+                                   : listed.labels.value(id));
             EXPECT_EQ(e.text, app::Ending::changed_since_listed(labels).text);
             EXPECT_EQ(links_now(), before);
         }

@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/fault_sweep.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,6 +122,45 @@ TEST_F(Kiv1800Test, CheckTextAsksBeforeAWholeSchoolPrintOnly) {
     EXPECT_TRUE(w_->Check_Text());
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
     EXPECT_EQ(w<QComboBox>("CBO_Grade")->currentText(), QStringLiteral("2"));
+}
+
+// 查詢 Q reads only: on a file that cannot be written the page lists as on a free
+// file, the same cells and the same picture, nothing told and nothing written.
+TEST_F(Kiv1800Test, ThePageListsOnAFileThatCannotBeWritten) {
+    statuses(3);
+    test::seed_student({.id = "A0001", .grade = 1, .cls = 1, .seat = 2, .name = QStringLiteral("甲")});
+    test::seed_student({.id = "A0002", .grade = 1, .cls = 1, .seat = 1, .name = QStringLiteral("乙")});
+    test::seed_student({.id = "A0003", .grade = 2, .cls = 1, .seat = 1, .name = QStringLiteral("丙")});
+    link("A0001", 2);
+    link("A0003", 1);
+    link("A0003", 3);
+    open();
+    const auto cells = [this] {
+        QStringList out;
+        for (int r = 0; r < grid()->grid()->data_rows(); ++r)
+            for (int c = 0; c < 8; ++c) out << db::text(grid()->grid()->value(r, c));
+        return out;
+    };
+    search();
+    ASSERT_EQ(grid()->grid()->data_rows(), 3);
+    const QStringList listed = cells();
+    EXPECT_EQ(listed.mid(0, 8), (QStringList{"A0002", "1", "1", "1", "乙", "", "", ""}));
+    EXPECT_EQ(listed.mid(16, 8), (QStringList{"A0003", "2", "1", "1", "丙", "V", "", "V"}));
+    const QImage picture = grid()->grab().toImage();
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        const QByteArray before = test::database_bytes();
+        QStringList told;
+        {
+            test::FileFault fault(f, 0);
+            search();
+            told = dialogs::script::texts();
+        }
+        EXPECT_EQ(told, QStringList{});
+        EXPECT_EQ(cells(), listed);
+        EXPECT_EQ(grid()->grab().toImage(), picture);
+        EXPECT_EQ(test::database_bytes(), before);
+    }
 }
 
 TEST_F(Kiv1800Test, ExactlyTwentyIdentitiesMakeOnePage) {
