@@ -1204,7 +1204,7 @@ case_class_assignment_student_gone() {
   wait_settled
   sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = '30101';" >/dev/null
   keys alt+s
-  answer_box Return                          # changed since listed: 3-1-1 陳佳穎
+  answer_box Return                          # changed since listed: 3-1-1 陳佳穎(學生 已刪除)
   expect_eq "$(sql "SELECT count(*) FROM KIV6700_tmp")" "0" "staged rows after the refused save"
   sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET DelMark = 0 WHERE StdID = '30101';" >/dev/null
   keys alt+s
@@ -1215,7 +1215,7 @@ case_class_assignment_student_gone() {
   local before
   before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
   keys alt+v
-  answer_box Return                          # changed since listed: 3-1-1 陳佳穎
+  answer_box Return                          # changed since listed: 3-1-1 陳佳穎(學生 已刪除)
   poll 2 box_up && fail "a second box followed the refusal"
   expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refused completion"
   expect_eq "$(sql "SELECT Stdid FROM KIV6700_tmp")" "30101" "the staged row waits"

@@ -1,4 +1,6 @@
 #include "kiv6700_core.h"
+
+#include "app/gone.h"
 #include "app/sql_messages.h"
 #include "db/guarded.h"
 
@@ -116,7 +118,7 @@ app::Ending save_class(db::Connection& c, int grade, int cls, const QList<QVaria
                                "where exists (select 1 from KIV7_Student where StdID = ?1 and DelMark = 0)"),
                 {r.stdid.trimmed(), grade, cls, number_of(r.seat), r.name.trimmed(), r.old_grade.trimmed(),
                  number_of(r.old_class), number_of(r.old_seat), int(text::grade_num(r.old_grade.trimmed()))});
-            if (o && o.rows_affected != 1) changed << listed_name(r);
+            if (o && o.rows_affected != 1) changed << app::gone_beside(listed_name(r), {app::kGoneStudent});
         }
         if (o && !changed.isEmpty()) return db::roll_back();
         return o;
@@ -255,12 +257,18 @@ Completion complete(db::Connection& c) {
                                         "(? is null or coalesce(SeatNo, 0) = ?)"),
                          {grade, cls, db::number(r.at(3)), db::text(r.at(0)), old_class, old_class, old_seat, old_seat});
             if (!w) return w;
-            if (w.rows_affected != 1)
-                changed << QStringLiteral("%1-%2-%3 %4")
-                               .arg(db::text(r.at(6)))
-                               .arg(db::number(r.at(4)))
-                               .arg(db::number(r.at(5)))
-                               .arg(db::text(r.at(7)));
+            if (w.rows_affected != 1) {
+                const QString name = QStringLiteral("%1-%2-%3 %4")
+                                         .arg(db::text(r.at(6)))
+                                         .arg(db::number(r.at(4)))
+                                         .arg(db::number(r.at(5)))
+                                         .arg(db::text(r.at(7)));
+                // Gone is told apart from moved: the box says which.
+                const db::Read<QVariant> live = db::read_scalar(
+                    c, QStringLiteral("select count(*) from KIV7_Student where StdID = ? and DelMark = 0"), {db::text(r.at(0))});
+                if (!live) return live.outcome();
+                changed << (db::number(*live) > 0 ? name : app::gone_beside(name, {app::kGoneStudent}));
+            }
             result.students += w.rows_affected;
         }
         if (!changed.isEmpty()) return db::roll_back();

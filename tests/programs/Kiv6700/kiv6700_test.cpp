@@ -330,7 +330,7 @@ TEST_F(Kiv6700Seats, ARebuiltClassCompletesAsBefore) {
     // The deleted student is listed, but not staged: she is named and nothing is saved.
     QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(dialogs::script::texts(),
-              QStringList{QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n3-2-3 李退學")});
+              QStringList{QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n3-2-3 李退學(學生 已刪除)")});
     EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{0}}));
     test::click_cell(w->Dgrd_Stsitem, 4, 0);
     test::click(w, "Cmd_delete");
@@ -362,7 +362,7 @@ TEST_F(Kiv6700Seats, ARebuiltClassCompletesAsBefore) {
 // listed her, or after her row was staged: neither the save nor the completion writes
 // anything, and the refusal names her as the window listed her.
 TEST_F(Kiv6700, AStudentGoneSinceSheWasListedOrStagedIsNeitherStagedNorSeated) {
-    const QString gone = QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-1 甲");
+    const QString gone = QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-1 甲(學生 已刪除)");
     const struct {
         const char* name;
         const char* remove;  // what the other program does to 甲
@@ -408,7 +408,7 @@ TEST_F(Kiv6700, TheRefusalOfAStudentGoneNamesHerInItsBox) {
     QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
     ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_EQ(dialogs::script::shown().at(0).text,
-              QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-1 甲"));
+              QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-1 甲(學生 已刪除)"));
     EXPECT_EQ(dialogs::script::shown().at(0).icon, dialogs::Icon::Warning);
     EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{0}}));
     // The lists stay as the clerk left them.
@@ -425,7 +425,7 @@ TEST_F(Kiv6700, TheRefusalOfAStudentGoneNamesHerInItsBox) {
     QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
     ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_EQ(dialogs::script::shown().at(0).text,
-              QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-2 乙"));
+              QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-2 乙(學生 已刪除)"));
     EXPECT_EQ(dialogs::script::shown().at(0).icon, dialogs::Icon::Warning);
     EXPECT_EQ(rows("select Grade, ClsID, SeatNo, DelMark from KIV7_Student where StdID = '00002'"),
               (QList<QVariantList>{{1, 1, 2, 1}}));
