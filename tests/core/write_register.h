@@ -42,6 +42,8 @@ QString fingerprint(const QString& text);
 QList<Found> scan_source(const QString& path, const QString& text, const QList<Builder>& builders);
 // Every .h and .cpp under root/src.
 QList<Found> scan_tree(const QString& root, const QList<Builder>& builders);
+// The text of every .h and .cpp under root/src, by its path from the root.
+QHash<QString, QString> read_sources(const QString& root);
 
 struct Entry {
     QString path, function, statement, kind, why;
@@ -64,10 +66,21 @@ QString named(const QString& path, const QString& function, const QString& state
 // listed statement without a guard or without the guard its entry names, an
 // entry of kind `fault` not in `pending`, and a pending line whose entry is not
 // a fault.
-// `sources`: the text of each file whose entries name a guard held by a caller
-// ("save_page: while_listed").
+// `sources`: the text of each file of src/ (by its path from the root), where
+// the names guards give are defined and a caller that holds a guard is found.
 QStringList compare(const QList<Found>& found, const Register& r, const QStringList& pending,
                     const QHash<QString, QString>& sources = {});
+
+// What a guard's name is defined as: a function's body, and each text the name
+// is given (a constant's initialiser, an assignment, an append): in `body` (the
+// function the statement runs in), else in the file of the statement, else (or
+// for a qualified name, also) anywhere in `sources`.
+struct Definition {
+    bool function = false;
+    QStringList texts;
+};
+Definition definition_of(const QHash<QString, QString>& sources, const QString& path, const QString& name,
+                         const QString& body = {});
 
 // The source of `function`'s body in `text` (comments left out, simplified); empty when it has none there.
 QString function_body(const QString& text, const QString& function);
