@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -871,6 +872,31 @@ QStringList check_tree(const QString& root) {
         if (!t.isEmpty() && !t.startsWith(QLatin1Char('#'))) pending << t;
     }
     return compare(scan_sources(sources, r.builders), r, pending, sources);
+}
+
+QStringList copy_tree(const QString& root, const QString& to, const QList<Edit>& edits) {
+    QHash<QString, QString> files = read_sources(root);
+    for (const QString& f : {QStringLiteral("docs/WRITES.md"), QStringLiteral("tests/core/write_register_pending.txt"),
+                             QStringLiteral("tests/core/write_references_exempt.txt")})
+        files.insert(f, read_file(root + QLatin1Char('/') + f));
+    QStringList faults;
+    for (const Edit& e : edits) {
+        QString& text = files[e.path];
+        const qsizetype n = text.count(e.from);
+        if (n != e.times) {
+            faults << QStringLiteral("%1: `%2` stands %3 times, not %4").arg(e.path, e.from).arg(n).arg(e.times);
+            continue;
+        }
+        text.replace(e.from, e.to);
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = to + QLatin1Char('/') + it.key();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(it.value().toUtf8()) < 0)
+            faults << QStringLiteral("cannot write ") + path;
+    }
+    return faults;
 }
 
 }  // namespace kiv::test::writes

@@ -88,4 +88,15 @@ QString function_body(const QString& text, const QString& function);
 // The tree's register and pending list held against its sources.
 QStringList check_tree(const QString& root);
 
+// One change of a copy of the tree: `from`, which stands `times` times in the
+// file at `path` (from the root), becomes `to`.
+struct Edit {
+    QString path, from, to;
+    int times = 1;
+};
+// Copies what the register's checks read (src/'s sources, docs/WRITES.md, the
+// lists in tests/core) from `root` to `to` with `edits` made; returns what could
+// not be done ("path: text stands N times, not M"), empty when all was.
+QStringList copy_tree(const QString& root, const QString& to, const QList<Edit>& edits);
+
 }  // namespace kiv::test::writes
