@@ -106,8 +106,8 @@ bool names_word(const QString& text, const QString& word) {
 enum class Finding { None, Found, Live };
 
 // A row of `r.names` is found where the statement selects from it (`FROM`,
-// `JOIN`, a sub-select of `EXISTS` or `IN`) over its key, in a part of the
-// statement no `NOT EXISTS` or `NOT IN` turns around; live where that part
+// `JOIN`, a sub-select of `EXISTS` or `IN`) over its key, in a scope of the
+// statement no `NOT EXISTS` or `NOT IN` turns around; live where that scope
 // also reads `DelMark = 0`.
 Finding finding(const QString& rest, const Named& r) {
     const QString code = sql_code(rest);
@@ -131,7 +131,7 @@ Finding finding(const QString& rest, const Named& r) {
         for (qsizetype o : opens)
             if (negated.match(code.left(o)).hasMatch()) turned = true;
         if (turned) continue;
-        // The part it selects in: its group, or the whole statement.
+        // The scope it selects in: its group, or the whole statement.
         qsizetype b = opens.isEmpty() ? 0 : opens.last() + 1, e = code.size();
         if (!opens.isEmpty()) {
             int depth = 1;
@@ -140,11 +140,11 @@ Finding finding(const QString& rest, const Named& r) {
                 if (code.at(e) == QLatin1Char(')') && --depth == 0) break;
             }
         }
-        const QString part = code.mid(b, e - b);
+        const QString scope = code.mid(b, e - b);
         bool keyed = true;
-        for (const QString& k : r.keys) keyed = keyed && names_word(part, k);
+        for (const QString& k : r.keys) keyed = keyed && names_word(scope, k);
         if (!keyed) continue;
-        best = live.match(part).hasMatch() ? Finding::Live : qMax(best, Finding::Found);
+        best = live.match(scope).hasMatch() ? Finding::Live : qMax(best, Finding::Found);
         if (best == Finding::Live) break;
     }
     return best;

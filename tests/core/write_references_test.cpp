@@ -125,7 +125,7 @@ TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
         {"the table read, not over its key",
          QStringLiteral("INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE (SELECT count(*) FROM KIV3_Status) > 0"),
          {QStringLiteral("KIV3_Status")}},
-        {"DelMark read beside the part that finds the student",
+        {"DelMark read beside the sub-select that finds the student",
          QStringLiteral("INSERT INTO KIV14_StuStas (StdID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV7_Student WHERE StdID = ?) "
                         "AND NOT EXISTS (SELECT 1 FROM KIV14_StuStas WHERE DelMark = 0)"),
          {QStringLiteral("KIV7_Student (DelMark not read)")}},
@@ -242,7 +242,7 @@ TEST(WriteReferences, EachMutationOfACopyOfTheTreeFailsACheck) {
         QList<Edit> edits;
         bool follow;
         Check check;
-        QString told;  // a part of the difference the check tells
+        QString told;  // some words of the difference the check tells
     } cases[] = {
         {"an amount insert's item condition taken out",
          {{k1600, QStringLiteral("and exists (select 1 from KIV4_Item where ItemID = ?) "), {}}},
@@ -339,7 +339,7 @@ TEST(WriteReferences, EachMutationOfACopyOfTheTreeFailsACheck) {
          true,
          Check::References,
          QStringLiteral(": names KIV3_Status")},
-        {"the student found, DelMark named outside the part that finds her",
+        {"the student found, DelMark named outside the sub-select that finds her",
          {{links, QStringLiteral("WHERE StdID = ?1 AND DelMark = 0) "),
            QStringLiteral("WHERE StdID = ?1) AND 'DelMark = 0' <> '' ")}},
          true,

@@ -334,7 +334,7 @@ QString body_at(const Lexed& l, qsizetype open) {
 }
 
 // The source of the whole C++ statement that holds `at`, simplified: back to the
-// `;` or brace that opens it (the calls it stands in are part of it), on to its `;`.
+// `;` or brace that opens it (the calls it stands in belong to it), on to its `;`.
 QString enclosing_statement(const Lexed& l, qsizetype at) {
     const auto opens = [](QChar c) { return c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{'); };
     const auto closes = [](QChar c) { return c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}'); };
