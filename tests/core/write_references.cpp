@@ -102,6 +102,26 @@ bool names_word(const QString& text, const QString& word) {
         .hasMatch();
 }
 
+// Whether `text` compares the column `key` (of any alias) with something other
+// than itself: a bound value, another row's column, a constant.
+bool compares(const QString& text, const QString& key) {
+    const QString k = QStringLiteral("((?:\\w+\\.)?%1)(?![\\w.])").arg(QRegularExpression::escape(key));
+    const QRegularExpression left(QStringLiteral("(?<![\\w.])") + k + QStringLiteral("\\s*(=|\\bin\\b)\\s*([\\w.?:]+|\\()"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression right(QStringLiteral("([\\w.?:]+)\\s*=\\s*") + k, QRegularExpression::CaseInsensitiveOption);
+    for (auto it = left.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2).compare(QStringLiteral("="), Qt::CaseInsensitive) != 0 || m.captured(3) == QStringLiteral("(") ||
+            m.captured(3).compare(m.captured(1), Qt::CaseInsensitive) != 0)
+            return true;
+    }
+    for (auto it = right.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).compare(m.captured(2), Qt::CaseInsensitive) != 0) return true;
+    }
+    return false;
+}
+
 // How the statement's condition finds a row of `r`: not at all, found, or found live.
 enum class Finding { None, Found, Live };
 
@@ -141,8 +161,14 @@ Finding finding(const QString& rest, const Named& r) {
             }
         }
         const QString scope = code.mid(b, e - b);
+        // Under EXISTS the row is found by its key compared; elsewhere (IN, the
+        // statement's own select) its key may also be what is selected from it.
+        static const QRegularExpression exists(QStringLiteral("\\bexists\\s*$"), QRegularExpression::CaseInsensitiveOption);
+        const bool under_exists = !opens.isEmpty() && exists.match(code.left(opens.last())).hasMatch();
+        const QString selected = scope.left(at - b).section(
+            QRegularExpression(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption), -1);
         bool keyed = true;
-        for (const QString& k : r.keys) keyed = keyed && names_word(scope, k);
+        for (const QString& k : r.keys) keyed = keyed && (compares(scope, k) || (!under_exists && names_word(selected, k)));
         if (!keyed) continue;
         best = live.match(scope).hasMatch() ? Finding::Live : qMax(best, Finding::Found);
         if (best == Finding::Live) break;

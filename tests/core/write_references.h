@@ -31,8 +31,9 @@ struct Exemption {
 // "path: function: statement" followed by ": names TABLE" (and "(DelMark not
 // read)" where the student is found but not asked to be live) and the
 // statement's fingerprint, for every reference written without a condition that
-// finds the row (a select from its table over its key, no `NOT EXISTS` or
-// `NOT IN` around it), unless exempted; then "exemption without its statement:
+// finds the row (a select from its table over its key, compared with something
+// other than itself or, outside EXISTS, selected; no `NOT EXISTS` or `NOT IN`
+// around it), unless exempted; then "exemption without its statement:
 // …" for every exemption that matches nothing, so the list never outlives its writes.
 QStringList unguarded(const QList<Found>& found, const QList<Named>& references, const QList<Exemption>& exempt);
 

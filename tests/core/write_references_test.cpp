@@ -129,6 +129,17 @@ TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
          QStringLiteral("INSERT INTO KIV14_StuStas (StdID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV7_Student WHERE StdID = ?) "
                         "AND NOT EXISTS (SELECT 1 FROM KIV14_StuStas WHERE DelMark = 0)"),
          {QStringLiteral("KIV7_Student (DelMark not read)")}},
+        {"the code compared with itself finds any code",
+         QStringLiteral(
+             "INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = StsID)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"the code selected under EXISTS finds any code",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT StsID FROM KIV3_Status)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"the live students selected, each writing her own key",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT StdID, ? FROM KIV7_Student WHERE DelMark = 0 "
+                        "AND EXISTS (SELECT 1 FROM KIV3_Status k WHERE k.StsID = ?)"),
+         {}},
         {"a join over the key, the student live",
          QStringLiteral("INSERT INTO KIV14_StuStas (StdID) SELECT s.StdID FROM KIV1_x x JOIN KIV7_Student s ON s.StdID = x.StdID "
                         "WHERE coalesce(s.DelMark, 0) = 0"),
