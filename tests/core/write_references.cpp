@@ -122,6 +122,21 @@ bool compares(const QString& text, const QString& key) {
     return false;
 }
 
+// Whether the group that opens at `open` (-1: the whole statement) holds an OR
+// at its own level, groups inside it left out.
+bool or_at_level(const QString& code, qsizetype open) {
+    QString level;
+    int depth = 0;
+    for (qsizetype k = open + 1; k < code.size(); ++k) {
+        const QChar c = code.at(k);
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')') && --depth < 0) break;
+        level += depth == 0 && c != QLatin1Char(')') ? c : QLatin1Char(' ');
+    }
+    static const QRegularExpression word(QStringLiteral("\\bor\\b"), QRegularExpression::CaseInsensitiveOption);
+    return word.match(level).hasMatch();
+}
+
 // How the statement's condition finds a row of `r`: not at all, found, or found live.
 enum class Finding { None, Found, Live };
 
@@ -150,6 +165,11 @@ Finding finding(const QString& rest, const Named& r) {
         bool turned = false;
         for (qsizetype o : opens)
             if (negated.match(code.left(o)).hasMatch()) turned = true;
+        // An OR beside it, at its own level or any around it, lets the statement write without the row.
+        QList<qsizetype> levels{-1};
+        levels << opens;
+        for (qsizetype o : levels)
+            if (or_at_level(code, o)) turned = true;
         if (turned) continue;
         // The scope it selects in: its group, or the whole statement.
         qsizetype b = opens.isEmpty() ? 0 : opens.last() + 1, e = code.size();

@@ -33,7 +33,7 @@ struct Exemption {
 // statement's fingerprint, for every reference written without a condition that
 // finds the row (a select from its table over its key, compared with something
 // other than itself or, outside EXISTS, selected; no `NOT EXISTS` or `NOT IN`
-// around it), unless exempted; then "exemption without its statement:
+// around it, no OR beside it), unless exempted; then "exemption without its statement:
 // …" for every exemption that matches nothing, so the list never outlives its writes.
 QStringList unguarded(const QList<Found>& found, const QList<Named>& references, const QList<Exemption>& exempt);
 

@@ -129,6 +129,18 @@ TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
          QStringLiteral("INSERT INTO KIV14_StuStas (StdID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV7_Student WHERE StdID = ?) "
                         "AND NOT EXISTS (SELECT 1 FROM KIV14_StuStas WHERE DelMark = 0)"),
          {QStringLiteral("KIV7_Student (DelMark not read)")}},
+        {"a row found, or not: an OR beside its EXISTS",
+         QStringLiteral(
+             "INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE ? = 0 OR EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ?)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"a row found by its key, or any row",
+         QStringLiteral(
+             "INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ? OR 1 = 1)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"an OR inside a condition of its own beside the row found",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ?) "
+                        "AND (? = 0 OR ? = 1)"),
+         {}},
         {"the code compared with itself finds any code",
          QStringLiteral(
              "INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = StsID)"),
@@ -279,6 +291,13 @@ TEST(WriteReferences, EachMutationOfACopyOfTheTreeFailsACheck) {
          false,
          Check::Register,
          QStringLiteral("remove_students: DELETE FROM KIV8_Payment")},
+        {"a named guard's constant left out of its statement, still used beside it",
+         {{QStringLiteral("src/programs/Kiv2210/kiv2210_core.cpp"),
+           QStringLiteral("\"DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?\") + kRemovable"),
+           QStringLiteral("\"DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?\")")}},
+         false,
+         Check::Register,
+         QStringLiteral("guard `kRemovable` not in the statement")},
         {"a named guard's constant emptied",
          {{QStringLiteral("src/programs/Kiv2320/kiv2320_core.cpp"),
            QStringLiteral(
