@@ -142,8 +142,8 @@ enum class Finding { None, Found, Live };
 
 // A row of `r.names` is found where the statement selects from it (`FROM`,
 // `JOIN`, a sub-select of `EXISTS` or `IN`) over its key, in a scope of the
-// statement no `NOT EXISTS` or `NOT IN` turns around; live where that scope
-// also reads `DelMark = 0`.
+// statement no `NOT EXISTS` or `NOT IN` turns around and no OR stands beside;
+// live where that scope also reads `DelMark = 0`.
 Finding finding(const QString& rest, const Named& r) {
     const QString code = sql_code(rest);
     static const QRegularExpression negated(QStringLiteral("\\bnot\\s+(exists|in)\\s*$"),

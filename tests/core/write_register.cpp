@@ -683,6 +683,42 @@ bool run_is_held(const Found& f, const Entry& e) {
     return false;
 }
 
+// Whether `guard` stands in `text` beside an OR, at its own level or any around
+// it (parenthesised groups inside a level left out), so the statement writes
+// where the guard does not hold.
+bool or_beside(const QString& text, const QString& guard) {
+    const QString t = text.simplified();
+    const qsizetype at = t.indexOf(guard.simplified(), 0, Qt::CaseInsensitive);
+    if (at < 0) return false;
+    QString code = t;
+    // Quoted SQL strings are no condition.
+    for (qsizetype k = 0, open = -1; k < code.size(); ++k)
+        if (code.at(k) == QLatin1Char('\'')) {
+            open = open < 0 ? k : -1;
+        } else if (open >= 0) {
+            code[k] = QLatin1Char(' ');
+        }
+    for (qsizetype k = at; k < at + guard.simplified().size(); ++k) code[k] = QLatin1Char(' ');
+    QList<qsizetype> opens{-1};
+    for (qsizetype k = 0; k < at; ++k) {
+        if (code.at(k) == QLatin1Char('(')) opens << k;
+        if (code.at(k) == QLatin1Char(')') && opens.size() > 1) opens.removeLast();
+    }
+    static const QRegularExpression word(QStringLiteral("\\bor\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype o : opens) {
+        QString level;
+        int depth = 0;
+        for (qsizetype k = o + 1; k < code.size(); ++k) {
+            const QChar c = code.at(k);
+            if (c == QLatin1Char('(')) ++depth;
+            if (c == QLatin1Char(')') && --depth < 0) break;
+            level += depth == 0 && c != QLatin1Char(')') ? c : QLatin1Char(' ');
+        }
+        if (word.match(level).hasMatch()) return true;
+    }
+    return false;
+}
+
 // What is wrong with the guards `e` names for `f`. A condition (a text) stands in
 // the statement's own text or the C++ statement it stands in, or in what a name
 // of the same cell is defined as; a name stands there too (a function's also
@@ -717,9 +753,12 @@ QStringList guard_faults(const Found& f, const Entry& e, const QHash<QString, QS
                     if (carries(t, g)) return true;
         return false;
     };
-    for (const QString& g : conditions)
+    for (const QString& g : conditions) {
         if (!carries(f.text, g) && !carries(f.context, g) && !in_definitions(g, {}))
             out << QStringLiteral("guard `%1` not in the statement").arg(g) + where;
+        else if (or_beside(f.text, g))
+            out << QStringLiteral("guard `%1` beside an OR that writes without it").arg(g) + where;
+    }
     for (const QString& n : names + held_by_caller) {
         const Definition& d = defined[n];
         if (d.texts.isEmpty()) {
