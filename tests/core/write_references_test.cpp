@@ -242,16 +242,20 @@ void follow_fingerprints(const QString& root) {
 
 }  // namespace
 
-// Mutations of a copy of the tree that the two checks must each be failed by:
-// a guard lost from one statement while its words stand beside it, a named
-// guard emptied, a builder used again, a guarded statement filed again as a
-// run, a guarded function run from a caller its entry does not name, and a
-// reference's condition turned around or only named. Where the register's test
-// names a new fingerprint, it is put in first, as a maintainer would.
-TEST(WriteReferences, EachMutationOfACopyOfTheTreeFailsACheck) {
-    const QString root = QStringLiteral(KIV_SOURCE_DIR);
-    ASSERT_TRUE(check_tree(root).isEmpty());
-    ASSERT_TRUE(check_references(root).isEmpty());
+namespace {
+
+enum class Check { Register, References };
+
+// A change of a copy of the tree and what one check tells of it.
+struct Mutation {
+    const char* what;
+    QList<Edit> edits;
+    bool follow;  // the fingerprints the register's test names put in first
+    Check check;
+    QString told;  // some words of the difference the check tells
+};
+
+QList<Mutation> tree_mutations() {
     const QString k1600 = QStringLiteral("src/programs/Kiv1600/kiv1600_core.cpp");
     const QString k1800 = QStringLiteral("src/programs/Kiv1800/kiv1800_core.cpp");
     const QString links = QStringLiteral("src/common/collection/identity_links.cpp");
@@ -259,14 +263,7 @@ TEST(WriteReferences, EachMutationOfACopyOfTheTreeFailsACheck) {
     const QString exempt = QStringLiteral("tests/core/write_references_exempt.txt");
     const QString end_1800 = QStringLiteral("app::Ending delete_links(");
     const QString status_found = QStringLiteral("\"AND EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ?2) \"");
-    enum class Check { Register, References };
-    const struct {
-        const char* what;
-        QList<Edit> edits;
-        bool follow;
-        Check check;
-        QString told;  // some words of the difference the check tells
-    } cases[] = {
+    return {
         {"an amount insert's item condition taken out",
          {{k1600, QStringLiteral("and exists (select 1 from KIV4_Item where ItemID = ?) "), {}}},
          true,
@@ -395,7 +392,21 @@ TEST(WriteReferences, EachMutationOfACopyOfTheTreeFailsACheck) {
          Check::References,
          QStringLiteral("unreadable exemption: src/common/db/upgrade.cpp: checkKIV10_field1")},
     };
-    for (const auto& c : cases) {
+}
+
+}  // namespace
+
+// Mutations of a copy of the tree that the two checks must each be failed by:
+// a guard lost from one statement while its words stand beside it, a named
+// guard emptied, a builder used again, a guarded statement filed again as a
+// run, a guarded function run from a caller its entry does not name, and a
+// reference's condition turned around or only named. Where the register's test
+// names a new fingerprint, it is put in first, as a maintainer would.
+TEST(WriteReferences, EachMutationOfACopyOfTheTreeFailsACheck) {
+    const QString root = QStringLiteral(KIV_SOURCE_DIR);
+    ASSERT_TRUE(check_tree(root).isEmpty());
+    ASSERT_TRUE(check_references(root).isEmpty());
+    for (const Mutation& c : tree_mutations()) {
         SCOPED_TRACE(c.what);
         QTemporaryDir copy;
         ASSERT_TRUE(copy.isValid());
