@@ -782,7 +782,8 @@ QStringList guard_faults(const Found& f, const Entry& e, const QHash<QString, QS
     bool called = false;
     for (const QString& file : files) {
         const QString text = sources.value(file);
-        if (!text.contains(runs)) continue;
+        // A file that defines a function of that name itself calls its own.
+        if (!text.contains(runs) || (file != e.path && !function_body(text, runs).isEmpty())) continue;
         const Lexed l = lex(text);
         const QList<std::pair<qsizetype, qsizetype>> calls = calls_of(l.code, runs);
         QList<qsizetype> at;
