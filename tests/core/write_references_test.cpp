@@ -308,7 +308,7 @@ QList<Mutation> tree_mutations() {
            QStringLiteral("kStillListed = QString()")}},
          false,
          Check::Register,
-         QStringLiteral("guard `kStillListed` names no condition its definition holds")},
+         QStringLiteral("guard `kStillListed`: the cell names no condition its definition holds")},
         {"a named guard's function loses the listed state",
          {{QStringLiteral("src/programs/Kiv4100/kiv4100_core.cpp"),
            QStringLiteral("QStringLiteral(\" where StdID = ? and TranDay = ? and GrpID = ?\") + page_state(page, {})"),

@@ -772,7 +772,7 @@ QStringList guard_faults(const Found& f, const Entry& e, const QHash<QString, QS
         for (const QString& t : d.texts)
             for (const QString& g : conditions + names + held_by_caller)
                 if (g != n && carries(t, g)) read = true;
-        if (!read) out << QStringLiteral("guard `%1` names no condition its definition holds").arg(n) + where;
+        if (!read) out << QStringLiteral("guard `%1`: the cell names no condition its definition holds").arg(n) + where;
     }
     if (callers.isEmpty()) return out;
     // The function this statement runs in, and every call of it in src/.
