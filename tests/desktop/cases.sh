@@ -169,7 +169,7 @@ back_up_to() {
   type_text "$1"
   keys Return
   wait_active "$PROGRAM"
-  keys alt+s
+  until_box keys alt+s  # again when the window took the press before it had the focus back
   answer_box Return 20  # 備 份 成 功
 }
 
@@ -1130,8 +1130,7 @@ case_import_question_leaves_file_free() {
   sql "DELETE FROM KIV7_Student;"
 
   exchange_import_from "$ROOT/exchange/ec.txt"
-  keys alt+s
-  wait_box 20  # 1 年 1 班 1 號 王小明 之 身 分 證 編 號 有 誤 / 確 定 要 輸 入 嗎 ？
+  until_box keys alt+s  # 1 年 1 班 1 號 王小明 之 身 分 證 編 號 有 誤 / 確 定 要 輸 入 嗎 ？
   sqlite3 -batch "$ROOT/mdb/KIV.mdb" ".timeout 2000" "UPDATE KIV2_School SET SchName = '其他程式';" ||
     fail "another program could not write while the question was up"
   answer_box Return     # Yes
@@ -1179,6 +1178,48 @@ case_class_assignment_shared_seat() {
   poll 2 box_up && fail "a second box followed the refusal"
   expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"
   expect_eq "$(sql "$places")" "30101:3-1-1 30102:3-1-2 30201:3-2-1 30202:3-2-2" "the students' places"
+  close_to_menu Kiv6700P1
+  leave_the_suite
+}
+
+# Program 6700 while another program deletes the student it moves: 陳佳穎 is moved
+# into 3-2 by ">", then marked deleted (as 1200's delete does) before 確認 S: the
+# save refuses and nothing is staged. Live again, she is staged; her row purged
+# (as the year end does) before 編班完成 V, the completion refuses, KIV.mdb stays
+# as it was and her staged row waits for the clerk.
+case_class_assignment_student_gone() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('30101', 3, 1, 1, '陳佳穎', 0, 0), ('30102', 3, 1, 2, '林志明', 0, 0);"
+  start_program Kiv6700P1 SUP001 PW1234
+  click_design 936 597 520 100; type_text 3  # 新編班級: 年級
+  click_design 936 597 656 100; type_text 2  # and 班級
+  click_design 936 597 96 100; type_text 3   # 所有學生: 年級
+  click_design 936 597 232 100; type_text 1  # and 班級
+  click_design 936 597 130 576               # 查詢 Q
+  click_design 936 597 270 157               # the first student on the left, 陳佳穎
+  click_design 936 597 400 175               # >
+  wait_settled
+  sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = '30101';" >/dev/null
+  keys alt+s
+  answer_box Return                          # changed since listed: 3-1-1 陳佳穎
+  expect_eq "$(sql "SELECT count(*) FROM KIV6700_tmp")" "0" "staged rows after the refused save"
+  sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET DelMark = 0 WHERE StdID = '30101';" >/dev/null
+  keys alt+s
+  answer_box Return                          # 存 檔 成 功
+  expect_eq "$(sql "SELECT Stdid || ' ' || Grade || '-' || Clsid || '-' || Seatno FROM KIV6700_tmp")" "30101 3-2-1" \
+    "the staged move"
+  sql "PRAGMA busy_timeout = 5000; DELETE FROM KIV7_Student WHERE StdID = '30101';" >/dev/null
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+  keys alt+v
+  answer_box Return                          # changed since listed: 3-1-1 陳佳穎
+  poll 2 box_up && fail "a second box followed the refusal"
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refused completion"
+  expect_eq "$(sql "SELECT Stdid FROM KIV6700_tmp")" "30101" "the staged row waits"
+  expect_eq "$(sql "SELECT count(*) FROM KIV11_Class WHERE Grade = 3")" "2" "classes after the refusal"
   close_to_menu Kiv6700P1
   leave_the_suite
 }

@@ -247,16 +247,41 @@ bool remove_stand_in(const QByteArray& name) {
     return ::unlink(name.constData()) == 0 || errno == ENOENT;
 }
 
-// Opens the claim file for writing, made owner-only when missing. A file the process may
-// not open (its rights taken away) is made writable again, or replaced: no run of this
-// user can hold a lock on a file it cannot open.
+// A claim file that shares its file with other names: only this name goes, and the file
+// stays as it is under the others. A file a live run holds locked stays too: the run
+// that asks is then told the other one runs.
+// -1 with errno when the name cannot go; else 0, or the open file whose lock is held.
+int drop_shared_name(const QByteArray& name) {
+    const int fd = open_regular(name, O_RDONLY);
+    if (fd >= 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return fd;
+        ::close(fd);
+    }
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) return -1;
+    return 0;
+}
+
+// Opens the claim file for writing, made owner-only when missing. The claim is only a
+// name: a file the process may not open (its rights taken away), or one that has other
+// names, is removed as a name and made anew; its mode and content are never touched.
 int open_claim_file(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     for (int attempt = 0; attempt < 4; ++attempt) {
         struct stat entry {};
-        if (::lstat(name.constData(), &entry) == 0 && !S_ISREG(entry.st_mode) && !remove_stand_in(name)) return -1;
+        const bool named = ::lstat(name.constData(), &entry) == 0;
+        if (named && !S_ISREG(entry.st_mode) && !remove_stand_in(name)) return -1;
+        if (named && S_ISREG(entry.st_mode) && entry.st_nlink > 1) {
+            const int held = drop_shared_name(name);
+            if (held != 0) return held;
+            continue;
+        }
         const int fd = open_regular(name, O_RDWR | O_CREAT);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            // Linked meanwhile: the next round takes the name away.
+            if (::fstat(fd, &entry) == 0 && entry.st_nlink <= 1) return fd;
+            ::close(fd);
+            continue;
+        }
         if (errno == ELOOP || errno == EISDIR || errno == EEXIST || errno == ENXIO) continue;  // replaced meanwhile
         if (errno != EACCES && errno != EPERM) return -1;
         const int refused = errno;
@@ -265,11 +290,10 @@ int open_claim_file(const QString& path) {
             errno = refused;
             return -1;
         }
-        if (::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 && ::unlink(name.constData()) != 0) {
+        if (::unlink(name.constData()) != 0 && errno != ENOENT) {
             errno = refused;
             return -1;
         }
-        return open_regular(name, O_RDWR | O_CREAT);
     }
     return -1;
 }

@@ -56,7 +56,9 @@ QString running_text(CopyingRun run);
 // ends. What the file holds is never read, so an empty, damaged or foreign file, or one
 // left by a killed run, blocks nothing. Nor does its kind: a link (never followed), a FIFO
 // (never waited on), a device or an empty directory in its place is removed and the claim
-// made as a regular file; only a directory that holds something stays, and is named. The three runs share copies (back.mdb, the
+// made as a regular file; only a directory that holds something stays, and is named. A file
+// the process may not open, or one with other names (a hard link), loses only this name:
+// its mode and content stay as they are. The three runs share copies (back.mdb, the
 // archive's pieces, archives not yet renamed), so a claim is refused while any of them
 // holds its own: a second run of the same program, or another of the three.
 class CopyClaim {

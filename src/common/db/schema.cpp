@@ -422,6 +422,8 @@ const std::vector<Reference>& references() {
             ref("KIV14_StuStas", {"StsID"}, "KIV3_Status", {"StsID"}),
             ref("KIV16_Group_Item", {"GrpID"}, "KIV6_Group", {"GrpID"}),
             ref("KIV16_Group_Item", {"ItemID"}, "KIV4_Item", {"ItemID"}),
+            // A staged student is seated by the completion: she must stand, live, when staged.
+            ref("KIV6700_tmp", {"Stdid"}, "KIV7_Student", {"StdID"}, true),
         };
     }();
     return r;

@@ -81,7 +81,8 @@ struct Reference {
     QStringList keys;
     bool live = false;
 };
-// Every reference between the stored tables (work tables and logs name nothing).
+// Every reference between the stored tables; of the work tables and logs only
+// 6700's staging names a row (its student).
 const std::vector<Reference>& references();
 
 // The columns a table has in an actual database file (PRAGMA table_info), in order;

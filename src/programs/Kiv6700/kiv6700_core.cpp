@@ -33,6 +33,12 @@ bool same_rows(const QList<QVariantList>& a, const QList<QVariantList>& b) {
     return true;
 }
 
+// A student as the window listed her: "1-1-2 乙".
+QString listed_name(const StagedRow& r) {
+    return QStringLiteral("%1-%2-%3 %4")
+        .arg(r.old_grade.trimmed(), r.old_class.trimmed(), r.old_seat.trimmed(), r.name.trimmed());
+}
+
 }  // namespace
 
 db::Read<QList<QVariantList>> left_rows(db::Connection& c, const QString& old_grade, const QString& old_class, bool grade_texts) {
@@ -95,24 +101,27 @@ app::Ending save_class(db::Connection& c, int grade, int cls, const QList<QVaria
                 db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where upper(trim(Stdid)) = ?"),
                            {r.stdid.trimmed().toUpper()}, w);
             if (!w) return w;
-            if (db::number(elsewhere) > 0)
-                changed << QStringLiteral("%1-%2-%3 %4")
-                               .arg(r.old_grade.trimmed(), r.old_class.trimmed(), r.old_seat.trimmed(), r.name.trimmed());
+            if (db::number(elsewhere) > 0) changed << listed_name(r);
         }
         if (!changed.isEmpty()) return db::roll_back();
         db::Outcome o = db::exec(c, QStringLiteral("delete from KIV6700_tmp where Grade = ? and Clsid = ?"), {grade, cls});
+        // A student is staged only while she is there and not deleted; one gone since is
+        // named, and the whole save goes back.
         for (const StagedRow& r : rows) {
             if (!o) break;
             o = db::exec(
                 c,
                 QStringLiteral("insert into KIV6700_tmp (Stdid, Grade, Clsid, Seatno, Stdname, Str_Old_grade, Old_clsid, "
-                               "Old_seatno, Old_grade) values (?,?,?,?,?,?,?,?,?)"),
+                               "Old_seatno, Old_grade) select ?1,?2,?3,?4,?5,?6,?7,?8,?9 "
+                               "where exists (select 1 from KIV7_Student where StdID = ?1 and DelMark = 0)"),
                 {r.stdid.trimmed(), grade, cls, number_of(r.seat), r.name.trimmed(), r.old_grade.trimmed(),
                  number_of(r.old_class), number_of(r.old_seat), int(text::grade_num(r.old_grade.trimmed()))});
+            if (o && o.rows_affected != 1) changed << listed_name(r);
         }
+        if (o && !changed.isEmpty()) return db::roll_back();
         return o;
     });
-    if (!changed.isEmpty()) return app::Ending::changed_since_listed(changed);
+    if (!changed.isEmpty() && db::rolled_back(out)) return app::Ending::changed_since_listed(changed);
     if (out.ok) return app::Ending::done(kSaved);
     return said(app::outcome_text(out), out);
 }
@@ -237,12 +246,13 @@ Completion complete(db::Connection& c) {
                 last_class = cls;
             }
             if (last_of.value(db::text(r.at(0)).toUpper()) != i) continue;
-            // The student moves only from the class and seat the list showed when it was staged
-            // (a row staged without them, not by this program, moves as it stands).
+            // The student moves only while she is live and in the class and seat the list showed
+            // when it was staged (a row staged without them, not by this program, moves as it stands).
             const QVariant old_class = r.at(4), old_seat = r.at(5);
             w = db::exec(c,
                          QStringLiteral("update KIV7_Student set Grade = ?, ClsID = ?, SeatNo = ? where StdID = ? and "
-                                        "(? is null or coalesce(ClsID, 0) = ?) and (? is null or coalesce(SeatNo, 0) = ?)"),
+                                        "DelMark = 0 and (? is null or coalesce(ClsID, 0) = ?) and "
+                                        "(? is null or coalesce(SeatNo, 0) = ?)"),
                          {grade, cls, db::number(r.at(3)), db::text(r.at(0)), old_class, old_class, old_seat, old_seat});
             if (!w) return w;
             if (w.rows_affected != 1)

@@ -74,9 +74,9 @@ struct StagedRow {
 
 // Replaces the staged rows of the new grade and class by `rows`, in one transaction,
 // while the class's staged rows are still those `listed` (as right_rows read them at
-// the query) and no student moved in has been staged since by another window:
-// kSaved; the class or the students named when not (nothing written); or the box
-// with the database's text.
+// the query), no student moved in has been staged since by another window and every
+// student of `rows` is there and not deleted: kSaved; the class or the students named
+// when not (nothing written); or the box with the database's text.
 app::Ending save_class(db::Connection& c, int grade, int cls, const QList<QVariantList>& listed, const QList<StagedRow>& rows);
 
 // "3 年 2 班 1 號" of a seat.
@@ -105,8 +105,9 @@ struct [[nodiscard]] Completion {
     int students = 0;
 };
 // Writes every staged grade, class and seat into KIV7_Student, adds the class rows
-// that are missing and empties the work table, in one transaction. A student no
-// longer in the class and seat the list showed when staged is named, nothing written.
+// that are missing and empties the work table, in one transaction. A student deleted
+// or gone, or no longer in the class and seat the list showed when staged, is named,
+// nothing written.
 Completion complete(db::Connection& c);
 
 }  // namespace kiv::p6700

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "files/root.h"
 #include "support/held_file.h"
+#include "support/read_only_file.h"
 #include "support/reads.h"
 #include "support/temp_root.h"
 
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace kiv;
@@ -205,6 +207,9 @@ TEST_F(BackupCopyTest, WhatAClaimFileHoldsNeverBlocksARun) {
                 ASSERT_TRUE(QFile::setPermissions(file, {}));
             }
             {
+                // As a clerk's process, which the mode keeps out (root would open it all the same).
+                std::optional<test::WithoutOverride> as_clerk;
+                if (c.unreadable) as_clerk.emplace();
                 const db::CopyClaim claim(run);
                 EXPECT_TRUE(claim) << name_of(run) << ", " << c.what << ": " << claim.fault().description.toStdString();
                 const db::CopyClaim second(run);
@@ -212,6 +217,76 @@ TEST_F(BackupCopyTest, WhatAClaimFileHoldsNeverBlocksARun) {
             }
             EXPECT_FALSE(QFile::exists(file)) << name_of(run) << ", " << c.what;
         }
+}
+
+// A claim file that is a hard link to a file outside the root, one no process may open:
+// the claim is made on a file of its own and the other file keeps its mode, its content
+// and its name, whether or not the process may override modes.
+TEST_F(BackupCopyTest, AHardLinkInTheClaimsPlaceLosesOnlyItsName) {
+    QDir().mkpath(root.file("backup"));
+    // Beside the root, on its file system, so that the link can be made.
+    const QString foreign = root.path() + ".office.txt";
+    const QByteArray content = "someone else's file";
+    const auto outside = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(foreign).constData(), &st), 0);
+        return st;
+    };
+    for (const bool clerk : {true, false})
+        for (const db::CopyingRun run : kRuns) {
+            const std::string road = std::string(name_of(run)) + (clerk ? ", as a clerk" : ", as root");
+            {
+                QFile f(foreign);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(content);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0), 0);
+            const QString mine = db::claim_path(run);
+            ASSERT_EQ(::link(QFile::encodeName(foreign).constData(), QFile::encodeName(mine).constData()), 0) << road;
+            const struct stat before = outside();
+            {
+                std::optional<test::WithoutOverride> as_clerk;
+                if (clerk) as_clerk.emplace();
+                const db::CopyClaim claim(run);
+                EXPECT_TRUE(claim) << road << ": " << claim.fault().description.toStdString();
+                // The claim still holds against a second run.
+                EXPECT_EQ(db::CopyClaim(run).running(), run) << road;
+                struct stat named {};
+                ASSERT_EQ(::lstat(QFile::encodeName(mine).constData(), &named), 0) << road;
+                EXPECT_NE(named.st_ino, before.st_ino) << road << ": the claim is a file of its own";
+            }
+            const struct stat after = outside();
+            EXPECT_EQ(after.st_ino, before.st_ino) << road;
+            EXPECT_EQ(after.st_mode & 07777, 0u) << road;
+            EXPECT_EQ(after.st_nlink, 1u) << road;
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << road;
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << road;
+            QFile f(foreign);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << road;
+            EXPECT_EQ(f.readAll(), content) << road;
+            EXPECT_FALSE(QFile::exists(mine)) << road << ": a released claim takes its file";
+        }
+    QFile::remove(foreign);
+}
+
+// A live run's claim that someone gave a second name still holds: the run that asks is
+// refused as running and takes no name away.
+TEST_F(BackupCopyTest, ALiveClaimWithASecondNameStillHolds) {
+    QDir().mkpath(root.file("backup"));
+    const QString other = root.file("backup/copy.lck");
+    for (const db::CopyingRun run : kRuns) {
+        const db::CopyClaim running(run);
+        ASSERT_TRUE(running) << name_of(run);
+        const QByteArray mine = QFile::encodeName(db::claim_path(run));
+        ASSERT_EQ(::link(mine.constData(), QFile::encodeName(other).constData()), 0) << name_of(run);
+        const db::CopyClaim second(run);
+        EXPECT_FALSE(second) << name_of(run);
+        EXPECT_EQ(second.running(), run) << name_of(run);
+        struct stat named {};
+        EXPECT_EQ(::lstat(mine.constData(), &named), 0) << name_of(run);
+        EXPECT_EQ(named.st_nlink, 2u) << name_of(run);
+        ASSERT_TRUE(QFile::remove(other));
+    }
 }
 
 namespace {

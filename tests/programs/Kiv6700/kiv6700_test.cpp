@@ -327,11 +327,19 @@ TEST_F(Kiv6700Seats, ARebuiltClassCompletesAsBefore) {
     test::click(w, "Cmd_insert_all");
     EXPECT_EQ(names(w->Dgrd_Stsitem), (QStringList{"陳佳穎", "林志明", "王小明", "張美玲", "李退學"}));
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    // The deleted student is listed, but not staged: she is named and nothing is saved.
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n3-2-3 李退學")});
+    EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{0}}));
+    test::click_cell(w->Dgrd_Stsitem, 4, 0);
+    test::click(w, "Cmd_delete");
+    dialogs::script::clear_shown();
     QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
     QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
     EXPECT_EQ(dialogs::script::texts(), (QStringList{"存 檔 成 功", "完成編班"}));
     EXPECT_EQ(places(), (QList<QVariantList>{
-                            {"60021", 3, 2, 1}, {"60022", 3, 2, 2}, {"60041", 3, 2, 3}, {"60042", 3, 2, 4}, {"60043", 3, 2, 5}}));
+                            {"60021", 3, 2, 1}, {"60022", 3, 2, 2}, {"60041", 3, 2, 3}, {"60042", 3, 2, 4}, {"60043", 3, 2, 3}}));
 
     // 陳佳穎 moves out of seat 1 of class 2 and 王小明 takes it: no note, no refusal.
     w->Clear_text();
@@ -348,6 +356,81 @@ TEST_F(Kiv6700Seats, ARebuiltClassCompletesAsBefore) {
     EXPECT_EQ(dialogs::script::texts(), (QStringList{"存 檔 成 功", "存 檔 成 功", "完成編班"}));
     EXPECT_EQ(rows("select StdID, ClsID, SeatNo from KIV7_Student where StdID in ('60021', '60041') order by StdID"),
               (QList<QVariantList>{{"60021", 5, 1}, {"60041", 2, 1}}));
+}
+
+// Another program deletes a student (DelMark = 1) or purges her row after the window
+// listed her, or after her row was staged: neither the save nor the completion writes
+// anything, and the refusal names her as the window listed her.
+TEST_F(Kiv6700, AStudentGoneSinceSheWasListedOrStagedIsNeitherStagedNorSeated) {
+    const QString gone = QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-1 甲");
+    const struct {
+        const char* name;
+        const char* remove;  // what the other program does to 甲
+        bool after_save;     // between the save and the completion, else between the listing and the save
+    } cases[] = {
+        {"deleted before the save", "update KIV7_Student set DelMark = 1 where StdID = '00001'", false},
+        {"purged before the save", "delete from KIV7_Student where StdID = '00001'", false},
+        {"deleted before the completion", "update KIV7_Student set DelMark = 1 where StdID = '00001'", true},
+        {"purged before the completion", "delete from KIV7_Student where StdID = '00001'", true},
+    };
+    const QList<p6700::StagedRow> moved = {{"00001", "1", "1", "1", "甲", "1"}, {"00002", "1", "1", "2", "乙", "2"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql("delete from KIV6700_tmp");
+        sql("delete from KIV7_Student where StdID = '00001'");
+        test::seed_student({.id = "00001", .grade = 1, .cls = 1, .seat = 1, .name = "甲"});
+        db::Connection c;
+        const auto listed = p6700::right_rows(c, 2, 1);
+        ASSERT_TRUE(listed);
+        if (k.after_save) {
+            ASSERT_EQ(p6700::save_class(c, 2, 1, *listed, moved).text, p6700::kSaved);
+        }
+        sql(k.remove);
+        const QByteArray before = test::database_bytes();
+        const app::Ending e = k.after_save ? p6700::complete(c).ending : p6700::save_class(c, 2, 1, *listed, moved);
+        EXPECT_TRUE(e.failed);
+        EXPECT_EQ(e.text, gone);
+        EXPECT_EQ(test::database_bytes(), before);
+        // 乙, live, was not staged alone nor moved alone; the staging waits for the clerk.
+        EXPECT_EQ(rows("select Grade, ClsID, SeatNo from KIV7_Student where StdID = '00002'"), (QList<QVariantList>{{1, 1, 2}}));
+        EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{k.after_save ? 2 : 0}}));
+    }
+}
+
+// The clerk sees the refusal in the warning box, on a save and on a completion.
+TEST_F(Kiv6700, TheRefusalOfAStudentGoneNamesHerInItsBox) {
+    auto* w = open();
+    query("2", "1", "1", "1");
+    move_right("甲");
+    move_right("乙");
+    sql("delete from KIV7_Student where StdID = '00001'");
+    dialogs::script::clear_shown();
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown().at(0).text,
+              QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-1 甲"));
+    EXPECT_EQ(dialogs::script::shown().at(0).icon, dialogs::Icon::Warning);
+    EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{0}}));
+    // The lists stay as the clerk left them.
+    EXPECT_EQ(names(w->Dgrd_Stsitem), (QStringList{"甲", "乙"}));
+
+    // She moves 甲 back and saves 乙; then 乙 is deleted before the completion.
+    test::click_cell(w->Dgrd_Stsitem, 0, 0);
+    test::click(w, "Cmd_delete");
+    dialogs::script::clear_shown();
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    sql("update KIV7_Student set DelMark = 1 where StdID = '00002'");
+    dialogs::script::clear_shown();
+    QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown().at(0).text,
+              QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-2 乙"));
+    EXPECT_EQ(dialogs::script::shown().at(0).icon, dialogs::Icon::Warning);
+    EXPECT_EQ(rows("select Grade, ClsID, SeatNo, DelMark from KIV7_Student where StdID = '00002'"),
+              (QList<QVariantList>{{1, 1, 2, 1}}));
+    EXPECT_EQ(rows("select Stdid from KIV6700_tmp"), (QList<QVariantList>{{"00002"}}));
+    EXPECT_TRUE(w->Cmd_confirm2->isEnabled());
 }
 
 TEST_F(Kiv6700, AFailedCompletionKeepsTheWorkTableAndShowsTheDescriptionAlone) {
