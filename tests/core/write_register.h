@@ -28,7 +28,7 @@ struct Found {
     QString text;         // the literal's text, white space simplified (empty for a builder's use)
     QString context;      // the source of the whole C++ statement it stands in, simplified
     QString body;         // the source of the function it runs in, comments left out, simplified
-    QString fingerprint;  // of `text`: "#" and six hex digits (empty for a builder's use)
+    QString fingerprint;  // of `text` ("#" and six hex digits); a builder's use: of `context`
 };
 
 // "#" and the first six hex digits of the SHA-1 of a statement's text.
@@ -48,7 +48,7 @@ QHash<QString, QString> read_sources(const QString& root);
 struct Entry {
     QString path, function, statement, kind, why;
     QString fingerprint;  // the statement's, from its cell ("`UPDATE T` `#1a2b3c`"); empty when not given
-    QStringList guards;   // the condition texts a listed statement carries, each in backticks in its cell
+    QStringList guards;   // the conditions, names and "caller: name" of its guard cell, each in backticks
 };
 struct Register {
     QList<Builder> builders;
@@ -61,9 +61,14 @@ Register read_register(const QString& text);
 QString named(const QString& path, const QString& function, const QString& statement);
 
 // Every difference: a statement without an entry (each text of a function's
-// verb and table has its own, told by its fingerprint), an entry without its
+// verb and table has its own, told by its fingerprint; each use of a builder,
+// told by its call, and two alike in one function), an entry without its
 // statement or its fingerprint, an entry given twice or of no known kind, a
-// listed statement without a guard or without the guard its entry names, an
+// listed statement without a guard, a guard its statement does not carry (a
+// condition not in its own text or C++ statement, or beside an OR there; a
+// name not there or not defined, or whose definition holds no condition of
+// the cell; a caller's guard around a call that some other function makes
+// too), a run alone on its own connection without a condition of its own, an
 // entry of kind `fault` not in `pending`, and a pending line whose entry is not
 // a fault.
 // `sources`: the text of each file of src/ (by its path from the root), where
