@@ -792,7 +792,7 @@ QStringList guard_faults(const Found& f, const Entry& e, const QHash<QString, QS
         for (qsizetype k = 0; k < calls.size(); ++k) {
             const Named& n = in.at(k);
             // Its own definition, or a declaration outside any function.
-            if (n.body < 0 || n.body > calls.at(k).second || n.name.section(QStringLiteral("::"), -1) == runs) continue;
+            if (n.body < 0 || n.name.section(QStringLiteral("::"), -1) == runs) continue;
             if (l.code.mid(calls.at(k).second + 1).trimmed().startsWith(QLatin1Char('{'))) continue;
             called = true;
             bool held = false;

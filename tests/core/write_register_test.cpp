@@ -256,6 +256,21 @@ TEST(WriteRegister, AnEntryIsHeldToItsGuardItsStatementsTextAndWhereItRuns) {
          {},
          {QStringLiteral("run by save_page (src/p9/pass.cpp line 18) outside a guard its entry names (line 13): ") + p +
           "write_links: DELETE FROM KIV14_StuStas " + fingerprint(del)}},
+        {"a run alone on its own connection, read by a condition of its own",
+         [](QString s) {
+             return s.replace(QStringLiteral("void unlock(db::Connection& c) { exec(c, kUnlock); }"),
+                              QStringLiteral("void unlock() { db::Connection c; exec(c, kUnlock); }"));
+         },
+         {},
+         {}},
+        {"a run alone on its own connection, no condition of its own named",
+         [](QString s) {
+             return s.replace(QStringLiteral("void unlock(db::Connection& c) { exec(c, kUnlock); }"),
+                              QStringLiteral("void unlock() { db::Connection c; exec(c, kUnlock); }"));
+         },
+         [](QString r) { return r.replace(QStringLiteral("| run | `PayStas = 0` |"), QStringLiteral("| run | |")); },
+         {QStringLiteral("run outside a transaction, with no condition of its own (line 10): ") + p +
+          "unlock (kUnlock): UPDATE KIV8_Payment " + fingerprint(unlock)}},
         {"a named guard defined nowhere",
          {},
          [](QString r) { return r.replace(QStringLiteral("| `Passwd IS ?` |"), QStringLiteral("| `Passwd IS ?` `kGone` |")); },
