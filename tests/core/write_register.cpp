@@ -665,8 +665,8 @@ namespace {
 // connection its caller passes (in the caller's run), or a caller named in its
 // entry runs it, or it is one statement that reads the row it writes, by a
 // condition named in its entry that stands in its text and compares with no
-// value bound from outside (no `?`: a bound value is one read before, which
-// makes the statement `listed`).
+// value bound from outside (no `?`: a bound value is no reading of the row, and
+// one read before makes the statement `listed`).
 bool run_is_held(const Found& f, const Entry& e) {
     static const QRegularExpression opens(QStringLiteral("\\b(in_transaction\\s*\\(|Transaction\\s+\\w+\\s*[({])"));
     if (opens.match(f.body).hasMatch()) return true;
