@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace kiv;
@@ -25,7 +26,7 @@ QString read_file(const QString& path) {
 
 QList<Named> schema_references() {
     QList<Named> out;
-    for (const db::Reference& r : db::references()) out << Named{r.table, r.columns, r.names, r.live};
+    for (const db::Reference& r : db::references()) out << Named{r.table, r.columns, r.names, r.keys, r.live};
     return out;
 }
 
@@ -66,9 +67,16 @@ TEST(WriteReferences, TheSchemasReferencesNameItsColumnsAndKeys) {
 // What the check reads in a statement: the columns it writes, and whether its
 // own text finds the row they name.
 TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
-    const QList<Named> refs = {
-        {QStringLiteral("KIV14_StuStas"), {QStringLiteral("StsID")}, QStringLiteral("KIV3_Status"), false},
-        {QStringLiteral("KIV14_StuStas"), {QStringLiteral("StdID")}, QStringLiteral("KIV7_Student"), true}};
+    const QList<Named> refs = {{QStringLiteral("KIV14_StuStas"),
+                                {QStringLiteral("StsID")},
+                                QStringLiteral("KIV3_Status"),
+                                {QStringLiteral("StsID")},
+                                false},
+                               {QStringLiteral("KIV14_StuStas"),
+                                {QStringLiteral("StdID")},
+                                QStringLiteral("KIV7_Student"),
+                                {QStringLiteral("StdID")},
+                                true}};
     struct Case {
         const char* what;
         QString statement;
@@ -99,6 +107,55 @@ TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
         {"a table's name only in the head is no condition",
          QStringLiteral("INSERT INTO KIV14_StuStas (StsID) VALUES (?)"),
          {QStringLiteral("KIV3_Status")}},
+        {"a row found only where it is not there",
+         QStringLiteral(
+             "INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ?)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"a row found inside a condition turned around",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM KIV4_Item WHERE "
+                        "EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ?))"),
+         {QStringLiteral("KIV3_Status")}},
+        {"a code taken from a list it is not in",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE ? NOT IN (SELECT StsID FROM KIV3_Status)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"the table and DelMark named in strings",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT ?, ? WHERE ? <> 'from KIV3_Status' AND "
+                        "EXISTS (SELECT 1 FROM KIV7_Student WHERE StdID = ? AND 'DelMark = 0' <> '')"),
+         {QStringLiteral("KIV3_Status"), QStringLiteral("KIV7_Student (DelMark not read)")}},
+        {"the table read, not over its key",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE (SELECT count(*) FROM KIV3_Status) > 0"),
+         {QStringLiteral("KIV3_Status")}},
+        {"DelMark read beside the sub-select that finds the student",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StdID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV7_Student WHERE StdID = ?) "
+                        "AND NOT EXISTS (SELECT 1 FROM KIV14_StuStas WHERE DelMark = 0)"),
+         {QStringLiteral("KIV7_Student (DelMark not read)")}},
+        {"a row found, or not: an OR beside its EXISTS",
+         QStringLiteral(
+             "INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE ? = 0 OR EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ?)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"a row found by its key, or any row",
+         QStringLiteral(
+             "INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ? OR 1 = 1)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"an OR inside a condition of its own beside the row found",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ?) "
+                        "AND (? = 0 OR ? = 1)"),
+         {}},
+        {"the code compared with itself finds any code",
+         QStringLiteral(
+             "INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = StsID)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"the code selected under EXISTS finds any code",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StsID) SELECT ? WHERE EXISTS (SELECT StsID FROM KIV3_Status)"),
+         {QStringLiteral("KIV3_Status")}},
+        {"the live students selected, each writing her own key",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT StdID, ? FROM KIV7_Student WHERE DelMark = 0 "
+                        "AND EXISTS (SELECT 1 FROM KIV3_Status k WHERE k.StsID = ?)"),
+         {}},
+        {"a join over the key, the student live",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StdID) SELECT s.StdID FROM KIV1_x x JOIN KIV7_Student s ON s.StdID = x.StdID "
+                        "WHERE coalesce(s.DelMark, 0) = 0"),
+         {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -109,56 +166,254 @@ TEST(WriteReferences, AStatementWritingAReferenceWithoutItsConditionIsTold) {
         told.sort();
         EXPECT_EQ(joined(told).toStdString(), joined(k.told).toStdString());
     }
-    // An exemption covers its statement and table only, and one that matches nothing is told.
-    const QList<Found> found = {{QStringLiteral("src/a.cpp"), QStringLiteral("f"), QStringLiteral("INSERT INTO KIV14_StuStas"), 3,
-                                 QStringLiteral("INSERT INTO KIV14_StuStas (StsID) VALUES (?)")}};
-    const QList<Exemption> exempt = {
-        {QStringLiteral("src/a.cpp"), QStringLiteral("f"), QStringLiteral("insert into KIV14_StuStas"),
-         QStringLiteral("KIV3_Status"), QStringLiteral("copied")},
-        {QStringLiteral("src/a.cpp"), QStringLiteral("g"), QStringLiteral("INSERT INTO KIV14_StuStas"),
-         QStringLiteral("KIV3_Status"), QStringLiteral("gone")}};
-    EXPECT_EQ(
-        unguarded(found, refs, exempt),
-        QStringList{QStringLiteral("exemption without its statement: src/a.cpp: g: INSERT INTO KIV14_StuStas: KIV3_Status")});
-    QStringList faults;
-    EXPECT_EQ(read_exemptions(QStringLiteral("# a note\nsrc/a.cpp: f: INSERT INTO T: KIV4_Item: why: and more\nsrc/b.cpp: f\n"),
-                              &faults)
-                  .size(),
-              1);
-    EXPECT_EQ(faults, QStringList{QStringLiteral("src/b.cpp: f")});
 }
 
-// On a copy of the tree, the amount insert that finds its item loses that
-// condition: the check fails on it, by name.
-TEST(WriteReferences, ACopyOfTheTreeWithAConditionTakenOutFails) {
-    const QString root = QStringLiteral(KIV_SOURCE_DIR);
-    QTemporaryDir copy;
-    ASSERT_TRUE(copy.isValid());
-    const QStringList wanted = {QStringLiteral("docs/WRITES.md"), QStringLiteral("tests/core/write_references_exempt.txt")};
-    QStringList files = wanted;
-    QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
-    const QString target = QStringLiteral("src/programs/Kiv1600/kiv1600_core.cpp");
-    const QString condition = QStringLiteral("and exists (select 1 from KIV4_Item where ItemID = ?4) ");
-    bool changed = false;
-    for (const QString& f : files) {
-        QString text = read_file(root + QLatin1Char('/') + f);
-        if (f == target) {
-            ASSERT_EQ(text.count(condition), 1) << "the item condition of a new amount moved";
-            text.remove(condition);
-            changed = true;
-        }
-        const QString to = copy.path() + QLatin1Char('/') + f;
-        QDir().mkpath(QFileInfo(to).path());
-        QFile out(to);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text.toUtf8());
+// An exemption covers one statement, told by its fingerprint, and one table;
+// one that matches nothing is told, and so is a line that names no fingerprint
+// or gives no sentence for its reason.
+TEST(WriteReferences, AnExemptionCoversOneStatementForAReasonGiven) {
+    const QList<Named> refs = {{QStringLiteral("KIV14_StuStas"),
+                                {QStringLiteral("StsID")},
+                                QStringLiteral("KIV3_Status"),
+                                {QStringLiteral("StsID")},
+                                false}};
+    const QString copied = QStringLiteral("INSERT INTO KIV14_StuStas (StsID) VALUES (?)");
+    const QString second = QStringLiteral("INSERT INTO KIV14_StuStas (StsID, StdID) VALUES (?, ?)");
+    const auto found = [](const QString& text, int line) {
+        return Found{QStringLiteral("src/a.cpp"),
+                     QStringLiteral("f"),
+                     QStringLiteral("INSERT INTO KIV14_StuStas"),
+                     line,
+                     text,
+                     {},
+                     {},
+                     fingerprint(text)};
+    };
+    QStringList faults;
+    const QList<Exemption> exempt = read_exemptions(
+        QStringLiteral("# a note\n"
+                       "src/a.cpp: f: insert into KIV14_StuStas %1: KIV3_Status: copied from rows that name the code: and more.\n"
+                       "src/a.cpp: g: INSERT INTO KIV14_StuStas %1: KIV3_Status: the run reads the code in its transaction.\n"
+                       "src/a.cpp: f: INSERT INTO KIV14_StuStas: KIV3_Status: no fingerprint names the statement it covers.\n"
+                       "src/a.cpp: f: INSERT INTO KIV14_StuStas %1: KIV3_Status: x\n"
+                       "src/a.cpp: f: INSERT INTO KIV14_StuStas %1: KIV3_Status: a reason without its stop\n"
+                       "src/b.cpp: f\n")
+            .arg(fingerprint(copied)),
+        &faults);
+    ASSERT_EQ(exempt.size(), 2);
+    EXPECT_EQ(exempt.first().why, QStringLiteral("copied from rows that name the code: and more."));
+    EXPECT_EQ(faults.size(), 4) << joined(faults).toStdString();
+    EXPECT_EQ(joined(unguarded({found(copied, 3), found(second, 4)}, refs, exempt)),
+              joined({QStringLiteral("src/a.cpp: f: INSERT INTO KIV14_StuStas: names KIV3_Status ") + fingerprint(second) +
+                          QStringLiteral(" (line 4)"),
+                      QStringLiteral("exemption without its statement: src/a.cpp: g: INSERT INTO KIV14_StuStas ") +
+                          fingerprint(copied) + QStringLiteral(": KIV3_Status")}));
+}
+
+namespace {
+
+// What a maintainer does when the register's test names a statement's new
+// fingerprint: the entry of that function and statement takes it.
+void follow_fingerprints(const QString& root) {
+    static const QRegularExpression gone(QStringLiteral("^statement gone: (.+): (.+): (.+) (#[0-9a-f]{6})$"));
+    static const QRegularExpression fresh(QStringLiteral("^no entry \\(line \\d+\\): (.+): (.+): (.+) (#[0-9a-f]{6})$"));
+    QHash<QString, QString> was, now;
+    for (const QString& d : check_tree(root)) {
+        if (const auto m = gone.match(d); m.hasMatch()) was.insert(m.captured(1) + '\t' + m.captured(2), m.captured(4));
+        if (const auto m = fresh.match(d); m.hasMatch()) now.insert(m.captured(1) + '\t' + m.captured(2), m.captured(4));
     }
-    ASSERT_TRUE(changed);
-    EXPECT_TRUE(check_references(root).isEmpty());
-    const QStringList faults = check_references(copy.path());
-    ASSERT_EQ(faults.size(), 1) << joined(faults).toStdString();
-    EXPECT_TRUE(faults.first().startsWith(target)) << faults.first().toStdString();
-    EXPECT_TRUE(faults.first().contains(QStringLiteral(": names KIV4_Item"))) << faults.first().toStdString();
+    const QString path = root + QStringLiteral("/docs/WRITES.md");
+    QStringList lines = read_file(path).split(QLatin1Char('\n'));
+    QString section;
+    for (QString& line : lines) {
+        if (line.startsWith(QStringLiteral("## "))) section = line.mid(3).trimmed();
+        for (auto it = was.cbegin(); it != was.cend(); ++it) {
+            const QString file = it.key().section(QLatin1Char('\t'), 0, 0), function = it.key().section(QLatin1Char('\t'), 1);
+            if (section == file && line.startsWith(QStringLiteral("| ") + function + QStringLiteral(" |")) &&
+                now.contains(it.key()))
+                line.replace(QLatin1Char('`') + it.value() + QLatin1Char('`'),
+                             QLatin1Char('`') + now.value(it.key()) + QLatin1Char('`'));
+        }
+    }
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(lines.join(QLatin1Char('\n')).toUtf8());
+}
+
+}  // namespace
+
+namespace {
+
+enum class Check { Register, References };
+
+// A change of a copy of the tree and what one check tells of it.
+struct Mutation {
+    const char* what;
+    QList<Edit> edits;
+    bool follow;  // the fingerprints the register's test names put in first
+    Check check;
+    QString told;  // some words of the difference the check tells
+};
+
+QList<Mutation> tree_mutations() {
+    const QString k1600 = QStringLiteral("src/programs/Kiv1600/kiv1600_core.cpp");
+    const QString k1800 = QStringLiteral("src/programs/Kiv1800/kiv1800_core.cpp");
+    const QString links = QStringLiteral("src/common/collection/identity_links.cpp");
+    const QString writes = QStringLiteral("docs/WRITES.md");
+    const QString exempt = QStringLiteral("tests/core/write_references_exempt.txt");
+    const QString end_1800 = QStringLiteral("app::Ending delete_links(");
+    const QString status_found = QStringLiteral("\"AND EXISTS (SELECT 1 FROM KIV3_Status WHERE StsID = ?2) \"");
+    return {
+        {"an amount insert's item condition taken out",
+         {{k1600, QStringLiteral("and exists (select 1 from KIV4_Item where ItemID = ?4) "), {}}},
+         true,
+         Check::References,
+         k1600 + QStringLiteral(": write_amounts: INSERT INTO KIV13_ClsGrpItem: names KIV4_Item")},
+        {"an update's guard taken out, the delete beside it holding the same words",
+         {{k1600, QStringLiteral("where %1 and ItemAmt is ?\").arg(row);\n    const QString remove"),
+           QStringLiteral("where %1\").arg(row);\n    const QString remove")}},
+         true,
+         Check::Register,
+         QStringLiteral("guard `ItemAmt is ?` not in the statement")},
+        {"an update's guard kept, an OR beside it",
+         {{k1600, QStringLiteral("where %1 and ItemAmt is ?\").arg(row);\n    const QString remove"),
+           QStringLiteral("where %1 and ItemAmt is ? or 1 = 1\").arg(row);\n    const QString remove")}},
+         true,
+         Check::Register,
+         QStringLiteral("guard `ItemAmt is ?` beside an OR that writes without it")},
+        {"the delete's guard taken out, the update beside it holding the same words",
+         {{k1600, QStringLiteral("\"delete from KIV13_ClsGrpItem where %1 and ItemAmt is ?\""),
+           QStringLiteral("\"delete from KIV13_ClsGrpItem where %1\"")}},
+         true,
+         Check::Register,
+         QStringLiteral("guard `ItemAmt is ?` not in the statement")},
+        {"a named guard's constant loses a condition",
+         {{QStringLiteral("src/programs/Kiv2210/kiv2210_core.cpp"),
+           QStringLiteral("kRemovable = QStringLiteral(\" AND coalesce(PayStas, 0) = 0 AND PreWay <> ? AND lock_data = ?\")"),
+           QStringLiteral("kRemovable = QStringLiteral(\" AND PreWay <> ? AND lock_data = ?\")")}},
+         false,
+         Check::Register,
+         QStringLiteral("remove_students: DELETE FROM KIV8_Payment")},
+        {"a named guard's constant left out of its statement, still used beside it",
+         {{QStringLiteral("src/programs/Kiv2210/kiv2210_core.cpp"),
+           QStringLiteral("\"DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?\") + kRemovable"),
+           QStringLiteral("\"DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?\")")}},
+         false,
+         Check::Register,
+         QStringLiteral("guard `kRemovable` not in the statement")},
+        {"a named guard's constant emptied",
+         {{QStringLiteral("src/programs/Kiv2320/kiv2320_core.cpp"),
+           QStringLiteral(
+               "kStillListed = QStringLiteral(\" AND (coalesce(PayStas, 0) <> 0) = ? AND coalesce(FailFac, '') = ?\")"),
+           QStringLiteral("kStillListed = QString()")}},
+         false,
+         Check::Register,
+         QStringLiteral("guard `kStillListed`: the cell names no condition its definition holds")},
+        {"a named guard's function loses the listed state",
+         {{QStringLiteral("src/programs/Kiv4100/kiv4100_core.cpp"),
+           QStringLiteral("QStringLiteral(\" where StdID = ? and TranDay = ? and GrpID = ?\") + page_state(page, {})"),
+           QStringLiteral("QStringLiteral(\" where StdID = ? and TranDay = ? and GrpID = ?\")")}},
+         false,
+         Check::Register,
+         QStringLiteral("guard `page_state` not in the statement")},
+        {"a second, identical write_changed in a listed function",
+         {{QStringLiteral("src/programs/Kiv1400/kiv1400_core.cpp"),
+           QStringLiteral("    return db::write_changed(c, loaded, columns_of(f));"),
+           QStringLiteral("    return db::write_changed(c, loaded, columns_of(f));\n"
+                          "    return db::write_changed(c, loaded, columns_of(f));")}},
+         false,
+         Check::Register,
+         QStringLiteral("a builder used twice alike")},
+        {"a second write_changed of other values in a listed function",
+         {{QStringLiteral("src/programs/Kiv1400/kiv1400_core.cpp"),
+           QStringLiteral("    return db::write_changed(c, loaded, columns_of(f));"),
+           QStringLiteral("    static_cast<void>(db::write_changed(c, loaded, {}));\n"
+                          "    return db::write_changed(c, loaded, columns_of(f));")}},
+         false,
+         Check::Register,
+         QStringLiteral("no entry (line 85): src/programs/Kiv1400/kiv1400_core.cpp: save: db::write_changed")},
+        {"a listed statement filed again as a run without its guard",
+         {{QStringLiteral("src/common/app/accounts.cpp"), QStringLiteral("WHERE Userid = ? AND Passwd IS ?\")"),
+           QStringLiteral("WHERE Userid = ?\")")},
+          {QStringLiteral("src/common/app/accounts.cpp"), QStringLiteral("{hash, account.userid, account.passwd}"),
+           QStringLiteral("{hash, account.userid}")},
+          {writes, QStringLiteral("`#5ce403` | listed | `Passwd IS ?` |"), QStringLiteral("`#5ce403` | run | |")}},
+         true,
+         Check::Register,
+         QStringLiteral("run outside a transaction, with no condition of its own")},
+        {"a function its caller guards run from a new caller",
+         {{k1800, end_1800,
+           QStringLiteral("db::Outcome again(db::Connection& c, const QStringList& s, const QList<qint64>& p, "
+                          "const QList<Link>& l, QStringList& g) {\n    return write_page_links(c, s, p, l, g);\n}\n\n") +
+               end_1800}},
+         false,
+         Check::Register,
+         QStringLiteral("run by again (") + k1800},
+        {"the identity links used from a new function",
+         {{k1800, end_1800,
+           QStringLiteral("db::Outcome link_again(db::Connection& c) {\n    collection::IdentityLinks more(c);\n"
+                          "    return more.add(QVariant(), 0);\n}\n\n") +
+               end_1800}},
+         false,
+         Check::Register,
+         k1800 + QStringLiteral(": link_again: collection::IdentityLinks")},
+        {"the identity code's EXISTS turned NOT EXISTS",
+         {{links, status_found, QString(status_found).replace(QStringLiteral("AND EXISTS"), QStringLiteral("AND NOT EXISTS"))}},
+         true,
+         Check::References,
+         links + QStringLiteral(": IdentityLinks::IdentityLinks: INSERT INTO KIV14_StuStas: names KIV3_Status")},
+        {"the identity code named in a string, no row found",
+         {{links, status_found, QStringLiteral("\"AND ?2 <> 'KIV3_Status' \"")}},
+         true,
+         Check::References,
+         QStringLiteral(": names KIV3_Status")},
+        {"the identity codes counted, not the code found by its key",
+         {{links, status_found, QStringLiteral("\"AND (SELECT count(*) FROM KIV3_Status) > 0 \"")}},
+         true,
+         Check::References,
+         QStringLiteral(": names KIV3_Status")},
+        {"the student found, DelMark named outside the sub-select that finds her",
+         {{links, QStringLiteral("WHERE StdID = ?1 AND DelMark = 0) "),
+           QStringLiteral("WHERE StdID = ?1) AND 'DelMark = 0' <> '' ")}},
+         true,
+         Check::References,
+         QStringLiteral(": names KIV7_Student (DelMark not read)")},
+        {"an exemption's function gets a second insert",
+         {{QStringLiteral("src/programs/Kiv3700/kiv3700_core.cpp"),
+           QStringLiteral("run.exec(QStringLiteral(\"INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayWay"),
+           QStringLiteral("run.exec(QStringLiteral(\"INSERT INTO KIV8_Payment (StdID, TranDay, GrpID) VALUES (?, ?, ?)\"), {});\n"
+                          "run.exec(QStringLiteral(\"INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayWay")}},
+         false,
+         Check::References,
+         QStringLiteral("import_file: INSERT INTO KIV8_Payment: names KIV7_Student")},
+        {"an exemption whose reason is no sentence",
+         {{exempt, QStringLiteral(": sets the agency row's fee columns only."), QStringLiteral(": x")}},
+         false,
+         Check::References,
+         QStringLiteral("unreadable exemption: src/common/db/upgrade.cpp: checkKIV10_field1")},
+    };
+}
+
+}  // namespace
+
+// Mutations of a copy of the tree that the two checks must each be failed by:
+// a guard lost from one statement while its words stand beside it, a named
+// guard emptied, a builder used again, a guarded statement filed again as a
+// run, a guarded function run from a caller its entry does not name, and a
+// reference's condition turned around or only named. Where the register's test
+// names a new fingerprint, it is put in first, as a maintainer would.
+TEST(WriteReferences, EachMutationOfACopyOfTheTreeFailsACheck) {
+    const QString root = QStringLiteral(KIV_SOURCE_DIR);
+    ASSERT_TRUE(check_tree(root).isEmpty());
+    ASSERT_TRUE(check_references(root).isEmpty());
+    for (const Mutation& c : tree_mutations()) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir copy;
+        ASSERT_TRUE(copy.isValid());
+        const QStringList undone = copy_tree(root, copy.path(), c.edits);
+        ASSERT_TRUE(undone.isEmpty()) << joined(undone).toStdString();
+        if (c.follow) follow_fingerprints(copy.path());
+        const QStringList told = c.check == Check::Register ? check_tree(copy.path()) : check_references(copy.path());
+        EXPECT_TRUE(joined(told).contains(c.told)) << "told:\n" << joined(told).toStdString();
+    }
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -332,6 +333,46 @@ QString body_at(const Lexed& l, qsizetype open) {
     return l.clean.mid(open, e - open + 1).simplified();
 }
 
+// The source of the whole C++ statement that holds `at`, simplified: back to the
+// `;` or brace that opens it (the calls it stands in belong to it), on to its `;`.
+QString enclosing_statement(const Lexed& l, qsizetype at) {
+    const auto opens = [](QChar c) { return c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{'); };
+    const auto closes = [](QChar c) { return c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}'); };
+    // `nest`: the groups passed over whole; a paren left at none is a call the statement stands in.
+    int nest = 0;
+    qsizetype b = at;
+    for (; b > 0; --b) {
+        const QChar c = l.code.at(b - 1);
+        if (closes(c)) {
+            if (nest == 0 && c == QLatin1Char('}')) break;
+            ++nest;
+        } else if (opens(c)) {
+            if (nest > 0)
+                --nest;
+            else if (c == QLatin1Char('{'))
+                break;
+        } else if (c == QLatin1Char(';') && nest == 0) {
+            break;
+        }
+    }
+    nest = 0;
+    qsizetype e = at;
+    for (; e < l.code.size(); ++e) {
+        const QChar c = l.code.at(e);
+        if (opens(c)) {
+            ++nest;
+        } else if (closes(c)) {
+            if (nest > 0)
+                --nest;
+            else if (c == QLatin1Char('}'))
+                break;
+        } else if (c == QLatin1Char(';') && nest == 0) {
+            break;
+        }
+    }
+    return l.clean.mid(b, e - b).simplified();
+}
+
 int line_of(const QString& s, qsizetype at) { return static_cast<int>(s.left(at).count(QLatin1Char('\n'))) + 1; }
 
 QString key(const QString& path, const QString& function, const QString& statement) {
@@ -429,28 +470,15 @@ QList<Found> scan_source(const QString& path, const QString& text, const QList<B
     QList<qsizetype> at;
     for (const Point& p : points) at << p.at;
     const QList<Named> names = names_at(l.code, at);
-    // The source of the C++ statement from `from` to its `;` (or the brace that closes it).
-    const auto context_of = [&](qsizetype from) {
-        int depth = 0;
-        qsizetype e = from;
-        for (; e < l.code.size(); ++e) {
-            const QChar c = l.code.at(e);
-            if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) ++depth;
-            if (c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']')) {
-                if (depth == 0) break;
-                --depth;
-            }
-            if (c == QLatin1Char(';') && depth == 0) break;
-        }
-        return text.mid(from, e - from).simplified();
-    };
+    const auto context_of = [&](qsizetype from) { return enclosing_statement(l, from); };
     const auto body_of = [&](qsizetype open) { return body_at(l, open); };
     QList<Found> out;
     for (qsizetype k = 0; k < points.size(); ++k) {
         const Point& p = points.at(k);
-        const QString fp = p.text.isEmpty() ? QString() : fingerprint(p.text);
-        Found f{path, names.at(k).name, p.statement, line_of(text, p.at), p.text, context_of(p.at), body_of(names.at(k).body),
-                fp};
+        const QString context = context_of(p.at);
+        // A builder's use is told by its call, so a second use in a function is a write of its own.
+        const QString fp = fingerprint(p.text.isEmpty() ? context : p.text);
+        Found f{path, names.at(k).name, p.statement, line_of(text, p.at), p.text, context, body_of(names.at(k).body), fp};
         if (!names.at(k).constant) {
             out << f;
             continue;
@@ -475,16 +503,30 @@ QList<Found> scan_source(const QString& path, const QString& text, const QList<B
     return out;
 }
 
-QList<Found> scan_tree(const QString& root, const QList<Builder>& builders) {
-    QStringList files;
+QHash<QString, QString> read_sources(const QString& root) {
+    QHash<QString, QString> out;
     QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    QList<Found> out;
-    for (const QString& f : files) out << scan_source(f, read_file(root + QLatin1Char('/') + f), builders);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(root).relativeFilePath(path), read_file(path));
+    }
     return out;
 }
+
+namespace {
+
+QList<Found> scan_sources(const QHash<QString, QString>& sources, const QList<Builder>& builders) {
+    QStringList files = sources.keys();
+    files.sort();
+    QList<Found> out;
+    for (const QString& f : files) out << scan_source(f, sources.value(f), builders);
+    return out;
+}
+
+}  // namespace
+
+QList<Found> scan_tree(const QString& root, const QList<Builder>& builders) { return scan_sources(read_sources(root), builders); }
 
 Register read_register(const QString& text) {
     Register r;
@@ -546,15 +588,231 @@ namespace {
 // An entry's or statement's full key: its file, function, statement and fingerprint.
 QString full_key(const QString& base, const QString& fp) { return base + QLatin1Char('\t') + fp; }
 
+bool is_name(const QString& guard) {
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][\\w:]*$"));
+    return name.match(guard).hasMatch();
+}
+
 // Whether `context` carries `guard`: case and white space do not count; a guard
 // that is a name (a constant's, a helper's) stands there as a whole word.
 bool carries(const QString& context, const QString& guard) {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][\\w:]*$"));
-    if (name.match(guard).hasMatch())
+    if (is_name(guard))
         return QRegularExpression(QStringLiteral("(?<![\\w:])%1(?![\\w:])").arg(QRegularExpression::escape(guard)))
             .match(context)
             .hasMatch();
     return context.simplified().contains(guard.simplified(), Qt::CaseInsensitive);
+}
+
+// The span of each call of `name` in `text` (from the name to its closing paren).
+QList<std::pair<qsizetype, qsizetype>> calls_of(const QString& text, const QString& name) {
+    QList<std::pair<qsizetype, qsizetype>> out;
+    const QRegularExpression call(QStringLiteral("(?<![\\w])%1\\s*\\(").arg(QRegularExpression::escape(name)));
+    for (auto it = call.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        int depth = 0;
+        qsizetype e = m.capturedEnd(0) - 1;
+        for (; e < text.size(); ++e) {
+            if (text.at(e) == QLatin1Char('(')) ++depth;
+            if (text.at(e) == QLatin1Char(')') && --depth == 0) break;
+        }
+        out << std::pair{m.capturedStart(0), e};
+    }
+    return out;
+}
+
+}  // namespace
+
+Definition definition_of(const QHash<QString, QString>& sources, const QString& path, const QString& name, const QString& body) {
+    const QString last = name.section(QStringLiteral("::"), -1);
+    // "kSql = …", "x.guard = …", "parts << …", "sql += …", "add_{c, …}": what the name is given.
+    const QRegularExpression given(
+        QStringLiteral("(?<![\\w])%1\\s*(?:=(?!=)|\\{|<<|\\+=)").arg(QRegularExpression::escape(last)));
+    const auto in_text = [&](const QString& text, bool functions) {
+        Definition d;
+        if (!text.contains(last)) return d;
+        if (functions) {
+            const QString fb = function_body(text, last);
+            if (!fb.isEmpty()) {
+                d.function = true;
+                d.texts << fb;
+            }
+        }
+        const Lexed l = lex(text);
+        for (auto it = given.globalMatch(l.code); it.hasNext();) d.texts << enclosing_statement(l, it.next().capturedStart(0));
+        return d;
+    };
+    // A local of the function first, then the file, then (a name qualified, or none in the file) every file.
+    const bool qualified = name.contains(QStringLiteral("::"));
+    Definition d = qualified ? Definition{} : in_text(body, false);
+    if (!d.texts.isEmpty()) return d;
+    d = in_text(sources.value(path), true);
+    if (!d.texts.isEmpty() && !qualified) return d;
+    QStringList files = sources.keys();
+    files.sort();
+    for (const QString& f : files) {
+        if (f == path) continue;
+        const Definition here = in_text(sources.value(f), true);
+        d.function = d.function || here.function;
+        d.texts << here.texts;
+    }
+    return d;
+}
+
+namespace {
+
+// Whether a `run` statement can be what its kind says: its function opens the
+// transaction (`db::in_transaction`, a `db::Transaction`) or runs on the
+// connection its caller passes (in the caller's run), or a caller named in its
+// entry runs it, or it is one statement that reads the row it writes, by a
+// condition named in its entry that stands in its text and compares with no
+// value bound from outside (no `?`: a bound value is no reading of the row, and
+// one read before makes the statement `listed`).
+bool run_is_held(const Found& f, const Entry& e) {
+    static const QRegularExpression opens(QStringLiteral("\\b(in_transaction\\s*\\(|Transaction\\s+\\w+\\s*[({])"));
+    if (opens.match(f.body).hasMatch()) return true;
+    // A function that opens no connection of its own runs on its caller's, in the
+    // caller's run, which the entry tells; one that opens its own and no
+    // transaction runs each statement alone, which is a run only as one statement.
+    static const QRegularExpression own_connection(QStringLiteral("\\bdb::Connection\\s+\\w+\\s*[;({]"));
+    if (!f.body.isEmpty() && !own_connection.match(f.body).hasMatch()) return true;
+    static const QRegularExpression in_caller(QStringLiteral("^[A-Za-z_][\\w:]*:\\s+\\S"));
+    for (const QString& g : e.guards) {
+        if (in_caller.match(g).hasMatch()) return true;
+        if (!is_name(g) && !g.contains(QLatin1Char('?')) && carries(f.text, g)) return true;
+    }
+    return false;
+}
+
+// Whether `guard` stands in `text` beside an OR, at its own level or any around
+// it (parenthesised groups inside a level left out), so the statement writes
+// where the guard does not hold.
+bool or_beside(const QString& text, const QString& guard) {
+    const QString t = text.simplified();
+    const qsizetype at = t.indexOf(guard.simplified(), 0, Qt::CaseInsensitive);
+    if (at < 0) return false;
+    QString code = t;
+    // Quoted SQL strings are no condition.
+    for (qsizetype k = 0, open = -1; k < code.size(); ++k)
+        if (code.at(k) == QLatin1Char('\'')) {
+            open = open < 0 ? k : -1;
+        } else if (open >= 0) {
+            code[k] = QLatin1Char(' ');
+        }
+    for (qsizetype k = at; k < at + guard.simplified().size(); ++k) code[k] = QLatin1Char(' ');
+    QList<qsizetype> opens{-1};
+    for (qsizetype k = 0; k < at; ++k) {
+        if (code.at(k) == QLatin1Char('(')) opens << k;
+        if (code.at(k) == QLatin1Char(')') && opens.size() > 1) opens.removeLast();
+    }
+    static const QRegularExpression word(QStringLiteral("\\bor\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype o : opens) {
+        QString level;
+        int depth = 0;
+        for (qsizetype k = o + 1; k < code.size(); ++k) {
+            const QChar c = code.at(k);
+            if (c == QLatin1Char('(')) ++depth;
+            if (c == QLatin1Char(')') && --depth < 0) break;
+            level += depth == 0 && c != QLatin1Char(')') ? c : QLatin1Char(' ');
+        }
+        if (word.match(level).hasMatch()) return true;
+    }
+    return false;
+}
+
+// What is wrong with the guards `e` names for `f`. A condition (a text) stands in
+// the statement's own text or the C++ statement it stands in, or in what a name
+// of the same cell is defined as; a name stands there too (a function's also
+// anywhere in the function, as a check it runs), is defined in src/, and the
+// cell names a condition its definition holds. "caller: name": every function
+// of src/ that runs this one is a caller so named, and runs it inside that call.
+QStringList guard_faults(const Found& f, const Entry& e, const QHash<QString, QString>& sources) {
+    QStringList out;
+    const QString where =
+        QStringLiteral(" (line %1): ").arg(f.line) + named(e.path, e.function, e.statement) + QLatin1Char(' ') + e.fingerprint;
+    static const QRegularExpression in_caller(QStringLiteral("^([A-Za-z_]\\w*(?:::\\w+)*):\\s+(.+)$"));
+    QStringList names, conditions, held_by_caller;
+    QList<std::pair<QString, QString>> callers;
+    for (const QString& g : e.guards) {
+        const QRegularExpressionMatch m = in_caller.match(g);
+        if (m.hasMatch()) {
+            callers << std::pair{m.captured(1), m.captured(2)};
+            // What the caller's guard is defined as is read as every name's is.
+            if (is_name(m.captured(2))) held_by_caller << m.captured(2);
+        } else if (is_name(g)) {
+            names << g;
+        } else {
+            conditions << g;
+        }
+    }
+    QHash<QString, Definition> defined;
+    for (const QString& n : names + held_by_caller) defined.insert(n, definition_of(sources, e.path, n, f.body));
+    const auto in_definitions = [&](const QString& g, const QString& except) {
+        for (const QString& n : names + held_by_caller)
+            if (n != except)
+                for (const QString& t : defined.value(n).texts)
+                    if (carries(t, g)) return true;
+        return false;
+    };
+    for (const QString& g : conditions) {
+        if (!carries(f.text, g) && !carries(f.context, g) && !in_definitions(g, {}))
+            out << QStringLiteral("guard `%1` not in the statement").arg(g) + where;
+        else if (or_beside(f.text, g))
+            out << QStringLiteral("guard `%1` beside an OR that writes without it").arg(g) + where;
+    }
+    for (const QString& n : names + held_by_caller) {
+        const Definition& d = defined[n];
+        if (d.texts.isEmpty()) {
+            out << QStringLiteral("guard `%1` is defined nowhere in src/").arg(n) + where;
+            continue;
+        }
+        const bool bound = held_by_caller.contains(n) || carries(f.text, n) || carries(f.context, n) ||
+                           (d.function && carries(f.body, n)) || in_definitions(n, n);
+        if (!bound) out << QStringLiteral("guard `%1` not in the statement").arg(n) + where;
+        bool read = false;
+        for (const QString& t : d.texts)
+            for (const QString& g : conditions + names + held_by_caller)
+                if (g != n && carries(t, g)) read = true;
+        if (!read) out << QStringLiteral("guard `%1`: the cell names no condition its definition holds").arg(n) + where;
+    }
+    if (callers.isEmpty()) return out;
+    // The function this statement runs in, and every call of it in src/.
+    const QString runs = e.function.section(QStringLiteral(" ("), 0, 0).section(QStringLiteral("::"), -1);
+    QStringList files = sources.keys();
+    files.sort();
+    bool called = false;
+    for (const QString& file : files) {
+        const QString text = sources.value(file);
+        // A file that defines a function of that name itself calls its own.
+        if (!text.contains(runs) || (file != e.path && !function_body(text, runs).isEmpty())) continue;
+        const Lexed l = lex(text);
+        const QList<std::pair<qsizetype, qsizetype>> calls = calls_of(l.code, runs);
+        QList<qsizetype> at;
+        for (const auto& c : calls) at << c.first;
+        const QList<Named> in = names_at(l.code, at);
+        for (qsizetype k = 0; k < calls.size(); ++k) {
+            const Named& n = in.at(k);
+            // Its own definition, or a declaration outside any function.
+            if (n.body < 0 || n.name.section(QStringLiteral("::"), -1) == runs) continue;
+            if (l.code.mid(calls.at(k).second + 1).trimmed().startsWith(QLatin1Char('{'))) continue;
+            called = true;
+            bool held = false;
+            for (const auto& [caller, guard] : callers) {
+                if (n.name.section(QStringLiteral("::"), -1) != caller.section(QStringLiteral("::"), -1)) continue;
+                const QString g = guard.section(QStringLiteral("::"), -1);
+                for (const auto& span : calls_of(l.code, g))
+                    if ((span.first < calls.at(k).first && calls.at(k).second <= span.second) ||
+                        (calls.at(k).first < span.first && span.second <= calls.at(k).second))
+                        held = true;
+            }
+            if (!held)
+                out << QStringLiteral("run by %1 (%2 line %3) outside a guard its entry names")
+                               .arg(n.name, file)
+                               .arg(line_of(text, calls.at(k).first)) +
+                           where;
+        }
+    }
+    if (!called) out << QStringLiteral("guard held by a caller, but nothing in src/ runs %1").arg(runs) + where;
+    return out;
 }
 
 }  // namespace
@@ -573,6 +831,11 @@ QStringList compare(const QList<Found>& found, const Register& r, const QStringL
     for (const Found& f : found) {
         const QString base = key(f.path, f.function, f.statement);
         const QString k = full_key(base, f.fingerprint);
+        // Identical literals of a function are one statement run from two places; a
+        // builder's use is a write each time, so two alike cannot share a row.
+        if (statements.contains(k) && f.text.isEmpty())
+            out << QStringLiteral("a builder used twice alike (line %1): ").arg(f.line) +
+                       told(f.path, f.function, f.statement, f.fingerprint);
         if (statements.contains(k)) continue;
         statements.insert(k, &f);
         fingerprints[base] << f.fingerprint;
@@ -603,21 +866,9 @@ QStringList compare(const QList<Found>& found, const Register& r, const QStringL
         // A listed statement names the condition that holds it to what was listed.
         if (e.kind == QStringLiteral("listed") && e.guards.isEmpty() && !f->text.isEmpty())
             out << QStringLiteral("listed without a guard (line %1): ").arg(f->line) + name;
-        // Every guard named stands in the statement, else in the function it runs in,
-        // else ("caller: text") in a function of the file that runs it.
-        static const QRegularExpression in_caller(QStringLiteral("^([A-Za-z_]\\w*(?:::\\w+)*):\\s+(.+)$"));
-        for (const QString& g : e.guards) {
-            const QRegularExpressionMatch m = in_caller.match(g);
-            bool held = false;
-            if (m.hasMatch()) {
-                const QString caller = function_body(sources.value(e.path), m.captured(1));
-                const QString runs = e.function.section(QStringLiteral(" ("), 0, 0).section(QStringLiteral("::"), -1);
-                held = carries(caller, runs) && carries(caller, m.captured(2));
-            } else {
-                held = carries(f->text, g) || carries(f->context, g) || carries(f->body, g);
-            }
-            if (!held) out << QStringLiteral("guard `%1` not in the statement (line %2): ").arg(g).arg(f->line) + name;
-        }
+        out << guard_faults(*f, e, sources);
+        if (e.kind == QStringLiteral("run") && !f->text.isEmpty() && !run_is_held(*f, e))
+            out << QStringLiteral("run outside a transaction, with no condition of its own (line %1): ").arg(f->line) + name;
     }
     QSet<QString> seen;
     for (const Found& f : found) {
@@ -653,19 +904,39 @@ QStringList check_tree(const QString& root) {
     const QString text = read_file(root + QStringLiteral("/docs/WRITES.md"));
     if (text.isEmpty()) return {QStringLiteral("no register at docs/WRITES.md")};
     const Register r = read_register(text);
-    // The sources a guard held by a caller is looked for in.
-    QHash<QString, QString> sources;
-    for (const Entry& e : r.entries)
-        for (const QString& g : e.guards)
-            if (g.contains(QStringLiteral(": ")) && !sources.contains(e.path))
-                sources.insert(e.path, read_file(root + QLatin1Char('/') + e.path));
+    const QHash<QString, QString> sources = read_sources(root);
     QStringList pending;
     for (const QString& line :
          read_file(root + QStringLiteral("/tests/core/write_register_pending.txt")).split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
         if (!t.isEmpty() && !t.startsWith(QLatin1Char('#'))) pending << t;
     }
-    return compare(scan_tree(root, r.builders), r, pending, sources);
+    return compare(scan_sources(sources, r.builders), r, pending, sources);
+}
+
+QStringList copy_tree(const QString& root, const QString& to, const QList<Edit>& edits) {
+    QHash<QString, QString> files = read_sources(root);
+    for (const QString& f : {QStringLiteral("docs/WRITES.md"), QStringLiteral("tests/core/write_register_pending.txt"),
+                             QStringLiteral("tests/core/write_references_exempt.txt")})
+        files.insert(f, read_file(root + QLatin1Char('/') + f));
+    QStringList faults;
+    for (const Edit& e : edits) {
+        QString& text = files[e.path];
+        const qsizetype n = text.count(e.from);
+        if (n != e.times) {
+            faults << QStringLiteral("%1: `%2` stands %3 times, not %4").arg(e.path, e.from).arg(n).arg(e.times);
+            continue;
+        }
+        text.replace(e.from, e.to);
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = to + QLatin1Char('/') + it.key();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(it.value().toUtf8()) < 0)
+            faults << QStringLiteral("cannot write ") + path;
+    }
+    return faults;
 }
 
 }  // namespace kiv::test::writes

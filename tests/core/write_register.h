@@ -28,7 +28,7 @@ struct Found {
     QString text;         // the literal's text, white space simplified (empty for a builder's use)
     QString context;      // the source of the whole C++ statement it stands in, simplified
     QString body;         // the source of the function it runs in, comments left out, simplified
-    QString fingerprint;  // of `text`: "#" and six hex digits (empty for a builder's use)
+    QString fingerprint;  // of `text` ("#" and six hex digits); a builder's use: of `context`
 };
 
 // "#" and the first six hex digits of the SHA-1 of a statement's text.
@@ -42,11 +42,13 @@ QString fingerprint(const QString& text);
 QList<Found> scan_source(const QString& path, const QString& text, const QList<Builder>& builders);
 // Every .h and .cpp under root/src.
 QList<Found> scan_tree(const QString& root, const QList<Builder>& builders);
+// The text of every .h and .cpp under root/src, by its path from the root.
+QHash<QString, QString> read_sources(const QString& root);
 
 struct Entry {
     QString path, function, statement, kind, why;
     QString fingerprint;  // the statement's, from its cell ("`UPDATE T` `#1a2b3c`"); empty when not given
-    QStringList guards;   // the condition texts a listed statement carries, each in backticks in its cell
+    QStringList guards;   // the conditions, names and "caller: name" of its guard cell, each in backticks
 };
 struct Register {
     QList<Builder> builders;
@@ -59,20 +61,47 @@ Register read_register(const QString& text);
 QString named(const QString& path, const QString& function, const QString& statement);
 
 // Every difference: a statement without an entry (each text of a function's
-// verb and table has its own, told by its fingerprint), an entry without its
+// verb and table has its own, told by its fingerprint; each use of a builder,
+// told by its call, and two alike in one function), an entry without its
 // statement or its fingerprint, an entry given twice or of no known kind, a
-// listed statement without a guard or without the guard its entry names, an
+// listed statement without a guard, a guard its statement does not carry (a
+// condition not in its own text or C++ statement, or beside an OR there; a
+// name not there or not defined, or whose definition holds no condition of
+// the cell; a caller's guard around a call that some other function makes
+// too), a run alone on its own connection without a condition of its own, an
 // entry of kind `fault` not in `pending`, and a pending line whose entry is not
 // a fault.
-// `sources`: the text of each file whose entries name a guard held by a caller
-// ("save_page: while_listed").
+// `sources`: the text of each file of src/ (by its path from the root), where
+// the names guards give are defined and a caller that holds a guard is found.
 QStringList compare(const QList<Found>& found, const Register& r, const QStringList& pending,
                     const QHash<QString, QString>& sources = {});
+
+// What a guard's name is defined as: a function's body, and each text the name
+// is given (a constant's initialiser, an assignment, an append): in `body` (the
+// function the statement runs in), else in the file of the statement, else (or
+// for a qualified name, also) anywhere in `sources`.
+struct Definition {
+    bool function = false;
+    QStringList texts;
+};
+Definition definition_of(const QHash<QString, QString>& sources, const QString& path, const QString& name,
+                         const QString& body = {});
 
 // The source of `function`'s body in `text` (comments left out, simplified); empty when it has none there.
 QString function_body(const QString& text, const QString& function);
 
 // The tree's register and pending list held against its sources.
 QStringList check_tree(const QString& root);
+
+// One change of a copy of the tree: `from`, which stands `times` times in the
+// file at `path` (from the root), becomes `to`.
+struct Edit {
+    QString path, from, to;
+    int times = 1;
+};
+// Copies what the register's checks read (src/'s sources, docs/WRITES.md, the
+// lists in tests/core) from `root` to `to` with `edits` made; returns what could
+// not be done ("path: text stands N times, not M"), empty when all was.
+QStringList copy_tree(const QString& root, const QString& to, const QList<Edit>& edits);
 
 }  // namespace kiv::test::writes

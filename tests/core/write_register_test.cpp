@@ -127,7 +127,8 @@ TEST(WriteRegister, AWriteWithoutAnEntryAndAnEntryWithoutItsWriteFail) {
                                                  "QStringLiteral(\"KIV4_Item\"), e);\n    exec(c, \"DELETE FROM KIV4_Item\");\n}"
                                                  "\n\n}")));
     EXPECT_EQ(joined(check_tree(root)),
-              joined({QStringLiteral("no entry (line 10): src/p9/save.cpp: purge: db::write_listed"),
+              joined({QStringLiteral("no entry (line 10): src/p9/save.cpp: purge: db::write_listed ") +
+                          fingerprint(QStringLiteral("db::write_listed(c, QStringLiteral(\"KIV4_Item\"), e)")),
                       QStringLiteral("no entry (line 11): src/p9/save.cpp: purge: DELETE FROM KIV4_Item ") +
                           fingerprint(QStringLiteral("DELETE FROM KIV4_Item"))}));
 
@@ -173,7 +174,9 @@ TEST(WriteRegister, AnEntryIsHeldToItsGuardItsStatementsTextAndWhereItRuns) {
             "void unlock(db::Connection& c) { exec(c, kUnlock); }\n\n"
             "void write_links(db::Connection& c) {\n    exec(c, \"DELETE FROM KIV14_StuStas WHERE StdID = ?\");\n}\n\n"
             "void save_page(db::Connection& c) {\n    while_listed(c, [&] { write_links(c); });\n}\n\n"
-            "}  // namespace kiv::p9\n")
+            "}  // namespace kiv::p9\n\nnamespace kiv::p9 {\n\n"
+            "void while_listed(db::Connection& c, const std::function<void()>& work) {\n"
+            "    if (!links_changed(c)) work();\n}\n\n}  // kiv::p9's guards\n")
             .arg(unlock, guarded);
     const QString del = QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?");
     const QString head = QStringLiteral(
@@ -184,9 +187,10 @@ TEST(WriteRegister, AnEntryIsHeldToItsGuardItsStatementsTextAndWhereItRuns) {
     const QString unlock_row =
         QStringLiteral("| unlock (kUnlock) | `UPDATE KIV8_Payment` `%1` | run | `PayStas = 0` | One statement. |\n")
             .arg(fingerprint(unlock));
-    const QString links_row =
-        QStringLiteral("| write_links | `DELETE FROM KIV14_StuStas` `%1` | listed | `save_page: while_listed` | As listed. |\n")
-            .arg(fingerprint(del));
+    const QString links_row = QStringLiteral(
+                                  "| write_links | `DELETE FROM KIV14_StuStas` `%1` | listed | `save_page: while_listed` "
+                                  "`!links_changed(c)` | As listed. |\n")
+                                  .arg(fingerprint(del));
     const QString p = QStringLiteral("src/p9/pass.cpp: ");
     const struct {
         const char* what;
@@ -234,8 +238,44 @@ TEST(WriteRegister, AnEntryIsHeldToItsGuardItsStatementsTextAndWhereItRuns) {
         {"a guard its caller holds, the caller no longer running it",
          [](QString s) { return s.replace(QStringLiteral("{ write_links(c); }"), QStringLiteral("{ }")); },
          {},
-         {QStringLiteral("guard `save_page: while_listed` not in the statement (line 13): ") + p +
+         {QStringLiteral("guard held by a caller, but nothing in src/ runs write_links (line 13): ") + p +
           "write_links: DELETE FROM KIV14_StuStas " + fingerprint(del)}},
+        {"a function its caller guards run from another caller too",
+         [](QString s) {
+             return s.replace(QStringLiteral("}  // namespace kiv::p9"),
+                              QStringLiteral("void again(db::Connection& c) { write_links(c); }\n\n}  // namespace kiv::p9"));
+         },
+         {},
+         {QStringLiteral("run by again (src/p9/pass.cpp line 20) outside a guard its entry names (line 13): ") + p +
+          "write_links: DELETE FROM KIV14_StuStas " + fingerprint(del)}},
+        {"the caller runs it beside its guard, not inside it",
+         [](QString s) {
+             return s.replace(QStringLiteral("while_listed(c, [&] { write_links(c); });"),
+                              QStringLiteral("while_listed(c, [&] {});\n    write_links(c);"));
+         },
+         {},
+         {QStringLiteral("run by save_page (src/p9/pass.cpp line 18) outside a guard its entry names (line 13): ") + p +
+          "write_links: DELETE FROM KIV14_StuStas " + fingerprint(del)}},
+        {"a run alone on its own connection, read by a condition of its own",
+         [](QString s) {
+             return s.replace(QStringLiteral("void unlock(db::Connection& c) { exec(c, kUnlock); }"),
+                              QStringLiteral("void unlock() { db::Connection c; exec(c, kUnlock); }"));
+         },
+         {},
+         {}},
+        {"a run alone on its own connection, no condition of its own named",
+         [](QString s) {
+             return s.replace(QStringLiteral("void unlock(db::Connection& c) { exec(c, kUnlock); }"),
+                              QStringLiteral("void unlock() { db::Connection c; exec(c, kUnlock); }"));
+         },
+         [](QString r) { return r.replace(QStringLiteral("| run | `PayStas = 0` |"), QStringLiteral("| run | |")); },
+         {QStringLiteral("run outside a transaction, with no condition of its own (line 10): ") + p +
+          "unlock (kUnlock): UPDATE KIV8_Payment " + fingerprint(unlock)}},
+        {"a named guard defined nowhere",
+         {},
+         [](QString r) { return r.replace(QStringLiteral("| `Passwd IS ?` |"), QStringLiteral("| `Passwd IS ?` `kGone` |")); },
+         {QStringLiteral("guard `kGone` is defined nowhere in src/ (line 7): ") + p + "upgrade: UPDATE KIV1_userid " +
+          fingerprint(guarded)}},
         {"an entry of the form without a fingerprint",
          {},
          [&](QString r) { return r.replace(QStringLiteral(" `%1`").arg(fingerprint(guarded)), QString()); },
@@ -248,6 +288,6 @@ TEST(WriteRegister, AnEntryIsHeldToItsGuardItsStatementsTextAndWhereItRuns) {
         const QString rows = upgrade_row + unlock_row + links_row;
         write(dir.path() + QStringLiteral("/src/p9/pass.cpp"), c.source ? c.source(source) : source);
         write(dir.path() + QStringLiteral("/docs/WRITES.md"), head + (c.rows ? c.rows(rows) : rows));
-        EXPECT_EQ(joined(check_tree(dir.path())), joined(c.differences)) << c.what;
+        EXPECT_EQ(joined(check_tree(dir.path())).toStdString(), joined(c.differences).toStdString()) << c.what;
     }
 }

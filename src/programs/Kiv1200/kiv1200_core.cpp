@@ -90,6 +90,13 @@ bool tally(const db::Outcome& o, const QString& name, Gather& g) {
     return true;
 }
 
+// A counted add's outcome: true when it wrote its row, false when it wrote none.
+bool added(const db::Outcome& o, Gather& g) {
+    if (o.rows_affected < 1) return false;
+    g.wrote(o.rows_affected);
+    return true;
+}
+
 bool counted(db::Connection& c, const QString& sql, const QVariantList& params, const QString& name, Gather& g) {
     return tally(db::exec(c, sql, params), name, g);
 }
@@ -171,10 +178,7 @@ bool write_statuses(db::Connection& c, const QVariant& stdid, const QList<qint64
     for (qint64 id : statuses) {
         const db::Outcome o = links.add(stdid, id);
         if (!g.take(o)) return false;
-        if (o.rows_affected >= 1) {
-            g.wrote(o.rows_affected);
-            continue;
-        }
+        if (added(o, g)) continue;
         refused = true;
         const auto why = collection::link_gone(c, stdid, id, status_names.value(id));
         if (!g.take(why.outcome())) return false;
