@@ -28,8 +28,8 @@ QString read_text(const QString& path) {
 }
 
 QString without_comments(QString source) {
-    static const QRegularExpression line(QStringLiteral(R"(^\s*//.*$)"), QRegularExpression::MultilineOption);
-    static const QRegularExpression tail(QStringLiteral(R"(\s//[^"\n]*$)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression line(QStringLiteral(R"(^[ \t]*//.*$)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression tail(QStringLiteral(R"([ \t]//[^"\n]*$)"), QRegularExpression::MultilineOption);
     return source.remove(line).remove(tail);
 }
 
@@ -93,7 +93,8 @@ QStringList arguments(const QString& inside) {
 }
 
 // The seam: a call and which of its arguments is the box's text (the others are
-// parents, titles, buttons). `.text =` is the text of a dialogs::Message.
+// parents, titles, buttons). `.text =` is the text of a dialogs::Message; a failed
+// outcome's description is the reason its box tells.
 struct Seam {
     QRegularExpression call;
     int text_argument;
@@ -106,11 +107,68 @@ const QList<Seam>& seams() {
          0},
         {QRegularExpression(QStringLiteral(R"(\bEnding::told\s*\()")), 1},
         {QRegularExpression(QStringLiteral(R"(\bexit_button_handler\s*\()")), 2},
-        // A window's or core's own shorthand for one of the above.
-        {QRegularExpression(QStringLiteral(R"((?<![:\w.>])(?:inform|notify)\s*\()")), 0},
+        {QRegularExpression(QStringLiteral(R"(\bdb::failed\s*\()")), 0},
         {QRegularExpression(QStringLiteral(R"(\.text\s*=(?!=))")), -1},
     };
     return list;
+}
+
+// The expression a seam's match takes for the box's text; empty where the match is a
+// function's own definition rather than a call.
+QString text_expression(const QString& s, const QRegularExpressionMatch& c, int argument) {
+    if (argument < 0) {
+        // Up to the end of the designated member or statement.
+        const QString rest = s.mid(c.capturedEnd());
+        return arguments(rest.left(rest.indexOf(QLatin1Char(';')))).value(0);
+    }
+    const QString inside = bracketed(s, c.capturedEnd());
+    static const QRegularExpression body(QStringLiteral(R"(^\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"));
+    if (body.match(s.mid(c.capturedEnd() + inside.size() + 1)).hasMatch()) return {};
+    return arguments(inside).value(argument);
+}
+
+// The program's own shorthands: a function or lambda that hands one of its QString
+// parameters on to a seam is a seam for that argument (a window's say(), a core's
+// inform(), the hooks a window gives its core).
+QList<Seam> with_shorthands(const QStringList& sources) {
+    static const QRegularExpression function(QStringLiteral(R"((\w+)\s*\(([^;{}()]*)\)\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"));
+    static const QRegularExpression lambda(QStringLiteral(R"(\b(\w+)\s*=\s*\[[^\]]*\]\s*\(([^)]*)\)[^{;]*\{)"));
+    static const QSet<QString> statements = {QStringLiteral("if"),     QStringLiteral("for"),   QStringLiteral("while"),
+                                             QStringLiteral("switch"), QStringLiteral("catch"), QStringLiteral("return")};
+    QList<Seam> all = seams();
+    QSet<QString> named;
+    for (int round = 0; round < 3; ++round) {
+        const QList<Seam> known = all;
+        for (const QString& s : sources) {
+            for (const QRegularExpression* form : {&function, &lambda}) {
+                for (auto m = form->globalMatch(s); m.hasNext();) {
+                    const auto d = m.next();
+                    const QString name = d.captured(1);
+                    if (statements.contains(name) || named.contains(name)) continue;
+                    const QStringList params = arguments(d.captured(2));
+                    const QString body = bracketed(s, d.capturedEnd());
+                    int found = -1;
+                    for (const Seam& seam : known) {
+                        for (auto c = seam.call.globalMatch(body); c.hasNext() && found < 0;) {
+                            const QString expr = text_expression(body, c.next(), seam.text_argument);
+                            for (int i = 0; i < params.size() && found < 0; ++i) {
+                                const QString param = params.at(i).section(QLatin1Char('='), 0, 0).trimmed();
+                                if (!param.contains(QLatin1String("QString"))) continue;
+                                const QString pname = param.section(QRegularExpression(QStringLiteral(R"([^\w])")), -1);
+                                if (expr.contains(QRegularExpression(QStringLiteral(R"(\b%1\b)").arg(pname)))) found = i;
+                            }
+                        }
+                        if (found >= 0) break;
+                    }
+                    if (found < 0) continue;
+                    named << name;
+                    all.append({QRegularExpression(QStringLiteral(R"((?<!\w)%1\s*\()").arg(name)), found});
+                }
+            }
+        }
+        if (all.size() == known.size()) break;
+    }
+    return all;
 }
 
 // Characters spaced out, as the system writes its boxes ("存 檔 成 功"); a line drawn
@@ -158,6 +216,7 @@ QList<Found> box_texts(const QMap<QString, QString>& files) {
     QStringList sources;
     for (const QString& s : files) sources << without_comments(s);
     const QMap<QString, QStringList> defs = definitions(sources);
+    const QList<Seam> program_seams = with_shorthands(sources);
     // A name used as a value (not an object whose member is taken).
     static const QRegularExpression identifier(QStringLiteral(R"(\b[A-Za-z_]\w*\b(?!\s*(?:->|\.)))"));
     // A widget made with its caption is no text of a box.
@@ -189,18 +248,13 @@ QList<Found> box_texts(const QMap<QString, QString>& files) {
     for (auto f = files.constBegin(); f != files.constEnd(); ++f, ++k) {
         const QString& s = sources.at(k);
         const QString file = QFileInfo(f.key()).fileName();
-        const auto line_of = [&](qsizetype at) { return QStringLiteral("%1:%2").arg(file).arg(s.left(at).count(QLatin1Char('\n')) + 1); };
-        for (const Seam& seam : seams()) {
+        const auto line_of = [&](qsizetype at) {
+            return QStringLiteral("%1:%2").arg(file).arg(s.left(at).count(QLatin1Char('\n')) + 1);
+        };
+        for (const Seam& seam : program_seams) {
             for (auto m = seam.call.globalMatch(s); m.hasNext();) {
                 const auto c = m.next();
-                QString expr;
-                if (seam.text_argument < 0) {
-                    // Up to the end of the designated member or statement.
-                    const QString rest = s.mid(c.capturedEnd());
-                    expr = arguments(rest.left(rest.indexOf(QLatin1Char(';')))).value(0);
-                } else {
-                    expr = arguments(bracketed(s, c.capturedEnd())).value(seam.text_argument);
-                }
+                const QString expr = text_expression(s, c, seam.text_argument);
                 followed.clear();
                 take(expr, line_of(c.capturedStart()), 0);
             }
@@ -277,7 +331,8 @@ QList<Program> programs(const QString& root) {
     QMap<QString, QStringList> refusal_texts;
     for (const QString& r : refusals) refusal_texts[r] = shared_literals(ending, r);
     const QStringList paste = shared_literals(common + QStringLiteral("ui/grid_typing.cpp"), QStringLiteral("left_out_text"));
-    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"), QRegularExpression::MultilineOption);
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
     static const QRegularExpression grid(QStringLiteral(R"re(#\s*include\s+"ui/(?:code|amount)_grid\.h")re"));
 
     QList<Program> out;
@@ -364,21 +419,30 @@ Check check(const Entry& e) {
     if (e.name.isEmpty()) return {QStringLiteral("姓 名 必 須 輸 入"), Fault::Name};
     return {};
 }
+void Window::say(const QString& text, QWidget* back) {
+    dialogs::inform(text, this);
+    back->setFocus();
+}
 void Window::save() {
+    const auto refuse = [&](const QString& why) { return app::Ending::refusal(why, Box::Plain); };
     dialogs::inform(kSaved, this);
     if (!dialogs::ask_yes_no(question(rows), QStringLiteral("刪除確認"), this)) return;
     dialogs::show({.text = QStringLiteral("檔案已存在"), .title = QStringLiteral("匯出功能")}, this);
     const QString lead = QStringLiteral("寫入失敗:");
     frame::show_ending(app::Ending::told(outcome, lead), this);
     label(frame, QStringLiteral("學 生 姓 名"), 0, 0, 100);
+    say(QStringLiteral("代號重複"), box);
+    if (!fee) return refuse(QStringLiteral("不能刪除"));
+    return db::failed(QStringLiteral("查無手續費"));
     // dialogs::inform(QStringLiteral("舊的訊息"));
 }
 )src");
     QStringList found;
     for (const Found& f : box_texts({{QStringLiteral("a.cpp"), source}})) found << f.text;
     found.sort();
-    QStringList wanted = {QStringLiteral("已存檔"), QStringLiteral("要刪除 %1 筆嗎?"), QStringLiteral("姓 名 必 須 輸 入"),
-                          QStringLiteral("檔案已存在"), QStringLiteral("寫入失敗:")};
+    QStringList wanted = {QStringLiteral("已存檔"),     QStringLiteral("要刪除 %1 筆嗎?"), QStringLiteral("姓 名 必 須 輸 入"),
+                          QStringLiteral("檔案已存在"), QStringLiteral("寫入失敗:"),       QStringLiteral("代號重複"),
+                          QStringLiteral("不能刪除"),   QStringLiteral("查無手續費")};
     wanted.sort();
     EXPECT_EQ(found, wanted);
 
