@@ -190,6 +190,8 @@ QMap<QString, QStringList> definitions(const QStringList& sources) {
     static const QRegularExpression variable(QStringLiteral(R"(\b(?:QString|auto)\s+(\w+)\s*=\s*([^;]*);)"));
     static const QRegularExpression assigned(QStringLiteral(R"(^\s*(\w+)\s*=\s*([^;=][^;]*);)"),
                                              QRegularExpression::MultilineOption);
+    // A member given a text (`r.message = …`) stands for it wherever the member is shown.
+    static const QRegularExpression member(QStringLiteral(R"((?:\.|->)(\w+)\s*=\s*([^;=][^;]*);)"));
     static const QRegularExpression function(QStringLiteral(R"(\bQString\s+(?:\w+::)*(\w+)\s*\([^;{)]*\)\s*(?:const\s*)?\{)"));
     static const QRegularExpression returned(QStringLiteral(R"(\breturn\b([^;]*);)"));
     QMap<QString, QStringList> defs;
@@ -198,10 +200,12 @@ QMap<QString, QStringList> definitions(const QStringList& sources) {
             const auto d = m.next();
             defs[d.captured(1)] << d.captured(2);
         }
-        for (auto m = assigned.globalMatch(s); m.hasNext();) {
-            const auto d = m.next();
-            defs[d.captured(1)] << d.captured(2);
-        }
+        for (const QRegularExpression* form : {&assigned, &member})
+            for (auto m = form->globalMatch(s); m.hasNext();) {
+                const auto d = m.next();
+                // Up to the end of the member when the value sits among designated ones.
+                defs[d.captured(1)] << arguments(d.captured(2)).value(0);
+            }
         for (auto m = function.globalMatch(s); m.hasNext();) {
             const auto d = m.next();
             const QString body = bracketed(s, d.capturedEnd());
@@ -258,6 +262,13 @@ QList<Found> box_texts(const QMap<QString, QString>& files) {
                 followed.clear();
                 take(expr, line_of(c.capturedStart()), 0);
             }
+        }
+        // A check answers its refusal as a value made in place (`return {text, field}`).
+        static const QRegularExpression made(QStringLiteral(R"(\breturn\s*\{)"));
+        for (auto m = made.globalMatch(s); m.hasNext();) {
+            const auto r = m.next();
+            for (const QString& t : literals(bracketed(s, r.capturedEnd())))
+                if (has_han(t, 2)) add(t, line_of(r.capturedStart()));
         }
         // A caption given to a control as it is made is no box, spaced out or not.
         static const QRegularExpression caption(
@@ -416,7 +427,8 @@ TEST(HelpMessages, TheScanFindsTheBoxesOfASourceWhateverWayTheirTextsTake) {
 const QString kSaved = QStringLiteral("已存檔");
 QString question(int n) { return QStringLiteral("要刪除 %1 筆嗎?").arg(n); }
 Check check(const Entry& e) {
-    if (e.name.isEmpty()) return {QStringLiteral("姓 名 必 須 輸 入"), Fault::Name};
+    if (e.name.isEmpty()) return {QStringLiteral("姓名必須輸入"), Fault::Name};
+    if (e.fee < 0) r.message = QStringLiteral("手續費超出範圍");
     return {};
 }
 void Window::say(const QString& text, QWidget* back) {
@@ -426,6 +438,7 @@ void Window::say(const QString& text, QWidget* back) {
 void Window::save() {
     const auto refuse = [&](const QString& why) { return app::Ending::refusal(why, Box::Plain); };
     dialogs::inform(kSaved, this);
+    dialogs::inform(flow.message, this);
     if (!dialogs::ask_yes_no(question(rows), QStringLiteral("刪除確認"), this)) return;
     dialogs::show({.text = QStringLiteral("檔案已存在"), .title = QStringLiteral("匯出功能")}, this);
     const QString lead = QStringLiteral("寫入失敗:");
@@ -440,11 +453,11 @@ void Window::save() {
     QStringList found;
     for (const Found& f : box_texts({{QStringLiteral("a.cpp"), source}})) found << f.text;
     found.sort();
-    QStringList wanted = {QStringLiteral("已存檔"),     QStringLiteral("要刪除 %1 筆嗎?"), QStringLiteral("姓 名 必 須 輸 入"),
+    QStringList wanted = {QStringLiteral("已存檔"),     QStringLiteral("要刪除 %1 筆嗎?"), QStringLiteral("姓名必須輸入"),
                           QStringLiteral("檔案已存在"), QStringLiteral("寫入失敗:"),       QStringLiteral("代號重複"),
-                          QStringLiteral("不能刪除"),   QStringLiteral("查無手續費")};
+                          QStringLiteral("不能刪除"),   QStringLiteral("查無手續費"),      QStringLiteral("手續費超出範圍")};
     wanted.sort();
-    EXPECT_EQ(found, wanted);
+    EXPECT_EQ(found.join(QLatin1Char('|')).toStdString(), wanted.join(QLatin1Char('|')).toStdString());
 
     const QStringList quotes = {QStringLiteral("要刪除N筆嗎?"), QStringLiteral("已存檔")};
     EXPECT_TRUE(told(QStringLiteral("要刪除 %1 筆嗎?"), quotes));
