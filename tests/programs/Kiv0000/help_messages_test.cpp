@@ -1,8 +1,11 @@
 // Every box a program can show is told in its page's 訊息說明 table. The boxes are read
-// from the sources: the texts given to the message seam (dialogs, app::Ending) directly
-// or through a name, the texts written the way the system writes its boxes (characters
-// spaced out), the shared refusals for rows changed meanwhile where the program or a
-// shared part it includes gives them, and the paste's box where a window holds a grid.
+// from the sources: the texts given to the message seam (dialogs, app::Ending, a failed
+// outcome) directly, through a name or through the program's own shorthands; the texts
+// written the way the system writes its boxes (characters spaced out); a check's answer
+// made in place; the boxes of the shared window parts (src/common/ui) a program includes
+// and reaches; the shared refusals for rows changed or gone meanwhile; and the paste's box
+// where a window holds a grid. To pass with a new box, give its page a row whose quote holds
+// the text as the code has it, a value put in written as N (or 某, 姓名, 路徑).
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -328,6 +331,60 @@ QStringList shared_literals(const QString& file, const QString& function) {
     return out;
 }
 
+// A shared part of a window (src/common/ui), by its source: its texts show in the window it is part of.
+bool window_part(const QString& path) {
+    static const QRegularExpression part(QStringLiteral(R"(/src/common/ui/[^/]+\.cpp$)"));
+    return part.match(path).hasMatch();
+}
+
+// The boxes of a shared part the program reaches: a function the part's header declares
+// counts where the program calls it; one the part keeps to itself runs on the part's own
+// events (a button, a list), and so does what stands outside any function.
+QList<Found> reached_part_texts(const QString& path, const QString& source, const QMap<QString, QString>& program) {
+    const QString code = without_comments(source);
+    const QString header = without_comments(read_text(path.chopped(4) + QStringLiteral(".h")));
+    static const QRegularExpression definition(
+        QStringLiteral(R"(^[A-Za-z][^;{}()\n]*?\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"),
+        QRegularExpression::MultilineOption);
+    struct Span {
+        QString name, body;
+        qsizetype from, to;  // lines
+        bool reached;
+    };
+    QList<Span> spans;
+    QMap<QString, QRegularExpression> call_of;
+    const auto calls = [&](const QString& code, const QString& name) {
+        auto c = call_of.find(name);
+        if (c == call_of.end()) c = call_of.insert(name, QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(name)));
+        return code.contains(*c);
+    };
+    QString program_code;
+    for (const QString& s : program) program_code += without_comments(s);
+    const auto line_at = [&](qsizetype at) { return code.left(at).count(QLatin1Char('\n')) + 1; };
+    for (auto m = definition.globalMatch(code); m.hasNext();) {
+        const auto d = m.next();
+        const QString name = d.captured(1);
+        const bool reached = !calls(header, name) || calls(program_code, name);
+        const QString body = bracketed(code, d.capturedEnd());
+        spans.append({name, body, line_at(d.capturedStart()), line_at(d.capturedEnd() + body.size()), reached});
+    }
+    // What a reached function calls of the part is reached too.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (Span& s : spans)
+            if (!s.reached &&
+                std::any_of(spans.begin(), spans.end(), [&](const Span& by) { return by.reached && calls(by.body, s.name); }))
+                s.reached = grew = true;
+    }
+    QList<Found> out;
+    for (const Found& f : box_texts({{path, source}})) {
+        const qsizetype line = f.where.section(QLatin1Char(':'), -1).toLongLong();
+        const auto in = std::find_if(spans.begin(), spans.end(), [&](const Span& s) { return line >= s.from && line <= s.to; });
+        if (in == spans.end() || in->reached) out << f;
+    }
+    return out;
+}
+
 struct Program {
     QString page;
     QList<Found> boxes;
@@ -370,6 +427,14 @@ QList<Program> programs(const QString& root) {
                 const QString cpp = common + m.next().captured(1).chopped(2) + QStringLiteral(".cpp");
                 if (cpp != ending && QFileInfo(cpp).isFile()) reached[cpp] = read_text(cpp);
             }
+        // The shared parts a window is built of (a tab, a selection frame): their boxes are the window's.
+        {
+            QMap<QString, QString> parts;
+            for (auto f = reached.constBegin(); f != reached.constEnd(); ++f)
+                if (!files.contains(f.key()) && window_part(f.key())) parts[f.key()] = f.value();
+            for (auto f = parts.constBegin(); f != parts.constEnd(); ++f)
+                for (const Found& b : reached_part_texts(f.key(), f.value(), files)) add({b.text}, b.where);
+        }
         bool grids = false;
         for (auto f = reached.constBegin(); f != reached.constEnd(); ++f) {
             const QString s = without_comments(f.value());
