@@ -3,8 +3,9 @@
 // outcome) directly, through a name or through the program's own shorthands; the texts
 // written the way the system writes its boxes (characters spaced out); a check's answer
 // made in place; the boxes of the shared window parts (src/common/ui) a program includes
-// and reaches; the shared refusals for rows changed or gone meanwhile; and the paste's box
-// where a window holds a grid. To pass with a new box, give its page a row whose quote holds
+// and reaches; the shared endings with words of their own (a duplicate key, rows changed
+// or gone meanwhile) wherever the program or a shared source it reaches makes them; and
+// the paste's box where a window holds a grid. To pass with a new box, give its page a row whose quote holds
 // the text as the code has it, a value put in written as N (or 某, 姓名, 路徑).
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -337,38 +338,35 @@ bool window_part(const QString& path) {
     return part.match(path).hasMatch();
 }
 
-// The boxes of a shared part the program reaches: a function the part's header declares
-// counts where the program calls it; one the part keeps to itself runs on the part's own
-// events (a button, a list), and so does what stands outside any function.
-QList<Found> reached_part_texts(const QString& path, const QString& source, const QMap<QString, QString>& program) {
-    const QString code = without_comments(source);
+// What of a shared source the program reaches, its comments gone and the functions it
+// does not reach blanked (lines kept): a function the source's header declares counts
+// where the program calls it, or a reached function of the source does; one the source
+// keeps to itself runs on the part's own events (a button, a list), and so does what
+// stands outside any function.
+QString reached_code(const QString& path, const QString& source, const QString& program_code) {
+    QString code = without_comments(source);
     const QString header = without_comments(read_text(path.chopped(4) + QStringLiteral(".h")));
     static const QRegularExpression definition(
         QStringLiteral(R"(^[A-Za-z][^;{}()\n]*?\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"),
         QRegularExpression::MultilineOption);
     struct Span {
         QString name, body;
-        qsizetype from, to;  // lines
+        qsizetype from;  // where the body starts
         bool reached;
     };
     QList<Span> spans;
     QMap<QString, QRegularExpression> call_of;
-    const auto calls = [&](const QString& code, const QString& name) {
+    const auto calls = [&](const QString& text, const QString& name) {
         auto c = call_of.find(name);
         if (c == call_of.end()) c = call_of.insert(name, QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(name)));
-        return code.contains(*c);
+        return text.contains(*c);
     };
-    QString program_code;
-    for (const QString& s : program) program_code += without_comments(s);
-    const auto line_at = [&](qsizetype at) { return code.left(at).count(QLatin1Char('\n')) + 1; };
     for (auto m = definition.globalMatch(code); m.hasNext();) {
         const auto d = m.next();
         const QString name = d.captured(1);
-        const bool reached = !calls(header, name) || calls(program_code, name);
-        const QString body = bracketed(code, d.capturedEnd());
-        spans.append({name, body, line_at(d.capturedStart()), line_at(d.capturedEnd() + body.size()), reached});
+        spans.append(
+            {name, bracketed(code, d.capturedEnd()), d.capturedEnd(), !calls(header, name) || calls(program_code, name)});
     }
-    // What a reached function calls of the part is reached too.
     for (bool grew = true; grew;) {
         grew = false;
         for (Span& s : spans)
@@ -376,13 +374,11 @@ QList<Found> reached_part_texts(const QString& path, const QString& source, cons
                 std::any_of(spans.begin(), spans.end(), [&](const Span& by) { return by.reached && calls(by.body, s.name); }))
                 s.reached = grew = true;
     }
-    QList<Found> out;
-    for (const Found& f : box_texts({{path, source}})) {
-        const qsizetype line = f.where.section(QLatin1Char(':'), -1).toLongLong();
-        const auto in = std::find_if(spans.begin(), spans.end(), [&](const Span& s) { return line >= s.from && line <= s.to; });
-        if (in == spans.end() || in->reached) out << f;
-    }
-    return out;
+    for (const Span& s : spans)
+        if (!s.reached)
+            for (qsizetype i = s.from; i < s.from + s.body.size(); ++i)
+                if (code.at(i) != QLatin1Char('\n')) code[i] = QLatin1Char(' ');
+    return code;
 }
 
 struct Program {
@@ -394,10 +390,20 @@ struct Program {
 QList<Program> programs(const QString& root) {
     const QString common = root + QStringLiteral("/src/common/");
     const QString ending = common + QStringLiteral("app/ending.cpp");
-    // The shared refusals for rows another program changed, by the constructor that makes them.
-    const QStringList refusals = {QStringLiteral("changed_since_read"), QStringLiteral("changed_since_listed")};
+    // The endings with words of their own (a duplicate key, rows changed or gone meanwhile),
+    // by the constructor that makes them; the error box's lead alone is none.
     QMap<QString, QStringList> refusal_texts;
-    for (const QString& r : refusals) refusal_texts[r] = shared_literals(ending, r);
+    {
+        static const QRegularExpression constructor(QStringLiteral(R"(\bEnding\s+Ending::(\w+)\s*\()"));
+        const QString code = without_comments(read_text(ending));
+        for (auto m = constructor.globalMatch(code); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            QStringList texts = shared_literals(ending, QStringLiteral("Ending::") + name);
+            texts.removeAll(QStringLiteral("錯誤:"));
+            if (!texts.isEmpty()) refusal_texts[name] += texts;
+        }
+    }
+    const QStringList refusals = refusal_texts.keys();
     const QStringList paste = shared_literals(common + QStringLiteral("ui/grid_typing.cpp"), QStringLiteral("left_out_text"));
     static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"),
                                             QRegularExpression::MultilineOption);
@@ -427,21 +433,19 @@ QList<Program> programs(const QString& root) {
                 const QString cpp = common + m.next().captured(1).chopped(2) + QStringLiteral(".cpp");
                 if (cpp != ending && QFileInfo(cpp).isFile()) reached[cpp] = read_text(cpp);
             }
-        // The shared parts a window is built of (a tab, a selection frame): their boxes are the window's.
-        {
-            QMap<QString, QString> parts;
-            for (auto f = reached.constBegin(); f != reached.constEnd(); ++f)
-                if (!files.contains(f.key()) && window_part(f.key())) parts[f.key()] = f.value();
-            for (auto f = parts.constBegin(); f != parts.constEnd(); ++f)
-                for (const Found& b : reached_part_texts(f.key(), f.value(), files)) add({b.text}, b.where);
-        }
+        QString program_code;
+        for (const QString& s : files) program_code += without_comments(s);
         bool grids = false;
         for (auto f = reached.constBegin(); f != reached.constEnd(); ++f) {
-            const QString s = without_comments(f.value());
+            const bool own = files.contains(f.key());
+            const QString s = own ? without_comments(f.value()) : reached_code(f.key(), f.value(), program_code);
+            // The shared parts a window is built of (a tab, a selection frame): their boxes are the window's.
+            if (!own && window_part(f.key()))
+                for (const Found& b : box_texts({{f.key(), s}})) add({b.text}, b.where);
             for (const QString& r : refusals)
                 if (s.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(r))))
                     add(refusal_texts.value(r), QFileInfo(f.key()).fileName() + QStringLiteral(": ") + r);
-            if (files.contains(f.key()) && grid.match(s).hasMatch()) grids = true;
+            if (own && grid.match(s).hasMatch()) grids = true;
         }
         if (grids) add(paste, QStringLiteral("ui/grid_typing.cpp: the paste's box"));
         out << p;
