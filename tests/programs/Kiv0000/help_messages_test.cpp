@@ -5,8 +5,9 @@
 // made in place; the boxes of the shared window parts (src/common/ui) a program includes
 // and reaches; the shared endings with words of their own (a duplicate key, rows changed
 // or gone meanwhile) wherever the program or a shared source it reaches makes them; and
-// the paste's box where a window holds a grid. To pass with a new box, give its page a row whose quote holds
-// the text as the code has it, a value put in written as N (or 某, 姓名, 路徑).
+// the paste's box where a window holds a grid. To pass with a new box, give its page a
+// row whose quote holds the text as the code has it, a value put in written as N (or 某,
+// 姓名, 路徑); a text that is no box goes in help_messages_exempt.txt with its reason.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
