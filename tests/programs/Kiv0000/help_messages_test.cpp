@@ -385,6 +385,7 @@ QString reached_code(const QString& path, const QString& source, const QString& 
 struct Program {
     QString page;
     QList<Found> boxes;
+    QStringList more_pages;  // the launcher tells its boxes on its two pages
 };
 
 // Each page's program, with the boxes it can show.
@@ -412,12 +413,17 @@ QList<Program> programs(const QString& root) {
 
     QList<Program> out;
     const QDir pages(root + QStringLiteral("/resources/help/HELP"));
-    for (const QString& page : pages.entryList({QStringLiteral("Kiv*.htm")}, QDir::Files)) {
-        const QDir folder(root + QStringLiteral("/src/programs/") + page.chopped(4));
+    // Each program's page is named by its folder; the launcher's are its two windows'.
+    QList<QPair<QString, QString>> named;
+    for (const QString& page : pages.entryList({QStringLiteral("Kiv*.htm")}, QDir::Files)) named.append({page.chopped(4), page});
+    named.append({QStringLiteral("Kiv0000"), QStringLiteral("login.htm")});
+    for (const auto& [program, page] : named) {
+        const QDir folder(root + QStringLiteral("/src/programs/") + program);
         QMap<QString, QString> files;
         for (const QString& f : folder.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files))
             files[folder.filePath(f)] = read_text(folder.filePath(f));
-        Program p{page, box_texts(files)};
+        Program p{page, box_texts(files), {}};
+        if (program == QLatin1String("Kiv0000")) p.more_pages << QStringLiteral("menu.htm");
         QSet<QString> have;
         for (const Found& f : p.boxes) have << f.text;
         const auto add = [&](const QStringList& texts, const QString& where) {
@@ -477,7 +483,9 @@ TEST(HelpMessages, EveryBoxAProgramCanShowIsToldInItsPagesMessageTable) {
     ASSERT_GE(all.size(), 45);
     int boxes = 0;
     for (const Program& p : all) {
-        const QStringList quotes = told_quotes(read_text(root + QStringLiteral("/resources/help/HELP/") + p.page));
+        QStringList quotes;
+        for (const QString& page : QStringList{p.page} + p.more_pages)
+            quotes += told_quotes(read_text(root + QStringLiteral("/resources/help/HELP/") + page));
         if (quotes.isEmpty()) faults << p.page + QStringLiteral(" has no 訊息說明 table");
         for (const Found& f : p.boxes) {
             ++boxes;
