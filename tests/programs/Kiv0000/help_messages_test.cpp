@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -543,6 +544,43 @@ void Window::save() {
     EXPECT_FALSE(told(QStringLiteral("要刪除 %1 列嗎?"), quotes));
     EXPECT_FALSE(told(QStringLiteral("檔案已存在"), quotes));
     EXPECT_TRUE(told(QStringLiteral("第 %1 行"), quotes));  // nothing of its own to tell
+}
+
+// A shared part's boxes count where the program reaches them: a function its header
+// declares when the program calls it (or a reached function of the part does), one it
+// keeps to itself always.
+TEST(HelpMessages, ASharedPartsBoxesCountWhereTheProgramReachesThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString header = QStringLiteral("void check_dates();\nvoid check_deadlines();\nvoid fail();\n");
+    const QString part = QStringLiteral(R"src(
+void fail() {
+    dialogs::inform(QStringLiteral("讀取失敗"));
+}
+void on_clicked() {
+    dialogs::inform(QStringLiteral("按鈕訊息"));
+}
+void check_dates() {
+    fail();
+    dialogs::inform(QStringLiteral("日期錯誤"));
+}
+void check_deadlines() {
+    dialogs::inform(QStringLiteral("截止日期必須輸入"));
+}
+)src");
+    QFile h(dir.filePath(QStringLiteral("part.h")));
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.write(header.toUtf8());
+    h.close();
+    const QString path = dir.filePath(QStringLiteral("part.cpp"));
+    const auto shown = [&](const QString& program) {
+        QStringList texts;
+        for (const Found& f : box_texts({{path, reached_code(path, part, program)}})) texts << f.text;
+        texts.sort();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(shown(QStringLiteral("void w() { selection->check_dates(); }")), "按鈕訊息|日期錯誤|讀取失敗");
+    EXPECT_EQ(shown(QStringLiteral("void w() { selection->check_deadlines(); }")), "截止日期必須輸入|按鈕訊息");
 }
 
 }  // namespace
