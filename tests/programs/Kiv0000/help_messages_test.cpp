@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
