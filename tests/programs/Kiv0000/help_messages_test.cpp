@@ -1,0 +1,588 @@
+// Every box a program can show is told in its page's 訊息說明 table. The boxes are read
+// from the sources: the texts given to the message seam (dialogs, app::Ending, a failed
+// outcome) directly, through a name or through the program's own shorthands; the texts
+// written the way the system writes its boxes (characters spaced out); a check's answer
+// made in place; the boxes of the shared window parts (src/common/ui) a program includes
+// and reaches; the shared endings with words of their own (a duplicate key, rows changed
+// or gone meanwhile) wherever the program or a shared source it reaches makes them; and
+// the paste's box where a window holds a grid. To pass with a new box, give its page a
+// row whose quote holds the text as the code has it, a value put in written as N (or 某,
+// 姓名, 路徑); a text that is no box goes in help_messages_exempt.txt with its reason.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QString repo_root() {
+    const QString tests = qEnvironmentVariable("KIV_TEST_DATA");
+    if (!tests.isEmpty()) return QDir::cleanPath(QDir(tests).absoluteFilePath(QStringLiteral("../../..")));
+    for (QDir dir(QCoreApplication::applicationDirPath()); !dir.isRoot(); dir.cdUp())
+        if (dir.exists(QStringLiteral("resources/help/HELP/index.htm"))) return dir.absolutePath();
+    return QDir::currentPath();
+}
+
+QString read_text(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString without_comments(QString source) {
+    static const QRegularExpression line(QStringLiteral(R"(^[ \t]*//.*$)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression tail(QStringLiteral(R"([ \t]//[^"\n]*$)"), QRegularExpression::MultilineOption);
+    return source.remove(line).remove(tail);
+}
+
+const QRegularExpression& literal() {
+    static const QRegularExpression re(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    return re;
+}
+
+bool has_han(const QString& t, int at_least = 1) {
+    int n = 0;
+    for (const QChar c : t)
+        if (c.script() == QChar::Script_Han && ++n >= at_least) return true;
+    return false;
+}
+
+QStringList literals(const QString& code) {
+    QStringList out;
+    for (auto m = literal().globalMatch(code); m.hasNext();) out << m.next().captured(1);
+    return out;
+}
+
+// From just after an opening bracket to its closing one, literals skipped.
+QString bracketed(const QString& t, qsizetype from) {
+    int depth = 1;
+    qsizetype i = from;
+    for (; i < t.size() && depth > 0; ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('"')) {
+            for (++i; i < t.size() && t.at(i) != QLatin1Char('"'); ++i)
+                if (t.at(i) == QLatin1Char('\\')) ++i;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']')) {
+            --depth;
+        }
+    }
+    return t.mid(from, i - from - 1);
+}
+
+// The arguments of a call, split at the commas of its own level.
+QStringList arguments(const QString& inside) {
+    QStringList out{QString()};
+    int depth = 0;
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        const QChar c = inside.at(i);
+        if (c == QLatin1Char('"')) {
+            const qsizetype start = i;
+            for (++i; i < inside.size() && inside.at(i) != QLatin1Char('"'); ++i)
+                if (inside.at(i) == QLatin1Char('\\')) ++i;
+            out.last() += inside.mid(start, i - start + 1);
+            continue;
+        }
+        if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) ++depth;
+        if (c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']')) --depth;
+        if (c == QLatin1Char(',') && depth == 0)
+            out << QString();
+        else
+            out.last() += c;
+    }
+    return out;
+}
+
+// The seam: a call and which of its arguments is the box's text (the others are
+// parents, titles, buttons). `.text =` is the text of a dialogs::Message; a failed
+// outcome's description is the reason its box tells.
+struct Seam {
+    QRegularExpression call;
+    int text_argument;
+};
+
+const QList<Seam>& seams() {
+    static const QList<Seam> list = {
+        {QRegularExpression(QStringLiteral(R"(\bdialogs::(?:inform|notify|error|ask_yes_no)\s*\()")), 0},
+        {QRegularExpression(QStringLiteral(R"(\bEnding::(?:message|done|refusal|stopped|failed_with|error|file_error)\s*\()")),
+         0},
+        {QRegularExpression(QStringLiteral(R"(\bEnding::told\s*\()")), 1},
+        {QRegularExpression(QStringLiteral(R"(\bexit_button_handler\s*\()")), 2},
+        {QRegularExpression(QStringLiteral(R"(\bdb::failed\s*\()")), 0},
+        {QRegularExpression(QStringLiteral(R"(\.text\s*=(?!=))")), -1},
+    };
+    return list;
+}
+
+// The expression a seam's match takes for the box's text; empty where the match is a
+// function's own definition rather than a call.
+QString text_expression(const QString& s, const QRegularExpressionMatch& c, int argument) {
+    if (argument < 0) {
+        // Up to the end of the designated member or statement.
+        const QString rest = s.mid(c.capturedEnd());
+        return arguments(rest.left(rest.indexOf(QLatin1Char(';')))).value(0);
+    }
+    const QString inside = bracketed(s, c.capturedEnd());
+    static const QRegularExpression body(QStringLiteral(R"(^\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"));
+    if (body.match(s.mid(c.capturedEnd() + inside.size() + 1)).hasMatch()) return {};
+    return arguments(inside).value(argument);
+}
+
+// The program's own shorthands: a function or lambda that hands one of its QString
+// parameters on to a seam is a seam for that argument (a window's say(), a core's
+// inform(), the hooks a window gives its core).
+QList<Seam> with_shorthands(const QStringList& sources) {
+    static const QRegularExpression function(QStringLiteral(R"((\w+)\s*\(([^;{}()]*)\)\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"));
+    static const QRegularExpression lambda(QStringLiteral(R"(\b(\w+)\s*=\s*\[[^\]]*\]\s*\(([^)]*)\)[^{;]*\{)"));
+    static const QSet<QString> statements = {QStringLiteral("if"),     QStringLiteral("for"),   QStringLiteral("while"),
+                                             QStringLiteral("switch"), QStringLiteral("catch"), QStringLiteral("return")};
+    QList<Seam> all = seams();
+    QSet<QString> named;
+    for (int round = 0; round < 3; ++round) {
+        const QList<Seam> known = all;
+        for (const QString& s : sources) {
+            for (const QRegularExpression* form : {&function, &lambda}) {
+                for (auto m = form->globalMatch(s); m.hasNext();) {
+                    const auto d = m.next();
+                    const QString name = d.captured(1);
+                    if (statements.contains(name) || named.contains(name)) continue;
+                    const QStringList params = arguments(d.captured(2));
+                    const QString body = bracketed(s, d.capturedEnd());
+                    int found = -1;
+                    for (const Seam& seam : known) {
+                        for (auto c = seam.call.globalMatch(body); c.hasNext() && found < 0;) {
+                            const QString expr = text_expression(body, c.next(), seam.text_argument);
+                            for (int i = 0; i < params.size() && found < 0; ++i) {
+                                const QString param = params.at(i).section(QLatin1Char('='), 0, 0).trimmed();
+                                if (!param.contains(QLatin1String("QString"))) continue;
+                                const QString pname = param.section(QRegularExpression(QStringLiteral(R"([^\w])")), -1);
+                                if (expr.contains(QRegularExpression(QStringLiteral(R"(\b%1\b)").arg(pname)))) found = i;
+                            }
+                        }
+                        if (found >= 0) break;
+                    }
+                    if (found < 0) continue;
+                    named << name;
+                    all.append({QRegularExpression(QStringLiteral(R"((?<!\w)%1\s*\()").arg(name)), found});
+                }
+            }
+        }
+        if (all.size() == known.size()) break;
+    }
+    return all;
+}
+
+// Characters spaced out, as the system writes its boxes ("存 檔 成 功"); a line drawn
+// with the box-drawing characters is a printed table's.
+bool box_style(const QString& t) {
+    static const QRegularExpression spaced(QStringLiteral(R"(\p{Han} \p{Han} \p{Han})"));
+    static const QRegularExpression drawn(QStringLiteral(R"([\x{2500}-\x{257F}])"));
+    return spaced.match(t).hasMatch() && !drawn.match(t).hasMatch();
+}
+
+struct Found {
+    QString text;
+    QString where;  // file:line
+};
+
+// What a name stands for in the sources: the expressions a QString of that name is
+// given, and the returned expressions of a function of that name that answers a QString.
+QMap<QString, QStringList> definitions(const QStringList& sources) {
+    static const QRegularExpression variable(QStringLiteral(R"(\b(?:QString|auto)\s+(\w+)\s*=\s*([^;]*);)"));
+    static const QRegularExpression assigned(QStringLiteral(R"(^\s*(\w+)\s*=\s*([^;=][^;]*);)"),
+                                             QRegularExpression::MultilineOption);
+    // A member given a text (`r.message = …`) stands for it wherever the member is shown.
+    static const QRegularExpression member(QStringLiteral(R"((?:\.|->)(\w+)\s*=\s*([^;=][^;]*);)"));
+    static const QRegularExpression function(QStringLiteral(R"(\bQString\s+(?:\w+::)*(\w+)\s*\([^;{)]*\)\s*(?:const\s*)?\{)"));
+    static const QRegularExpression returned(QStringLiteral(R"(\breturn\b([^;]*);)"));
+    QMap<QString, QStringList> defs;
+    for (const QString& s : sources) {
+        for (auto m = variable.globalMatch(s); m.hasNext();) {
+            const auto d = m.next();
+            defs[d.captured(1)] << d.captured(2);
+        }
+        for (const QRegularExpression* form : {&assigned, &member})
+            for (auto m = form->globalMatch(s); m.hasNext();) {
+                const auto d = m.next();
+                // Up to the end of the member when the value sits among designated ones.
+                defs[d.captured(1)] << arguments(d.captured(2)).value(0);
+            }
+        for (auto m = function.globalMatch(s); m.hasNext();) {
+            const auto d = m.next();
+            const QString body = bracketed(s, d.capturedEnd());
+            for (auto r = returned.globalMatch(body); r.hasNext();) defs[d.captured(1)] << r.next().captured(1);
+        }
+    }
+    return defs;
+}
+
+// The texts a set of sources (name → text) can show in a box.
+QList<Found> box_texts(const QMap<QString, QString>& files) {
+    QStringList sources;
+    for (const QString& s : files) sources << without_comments(s);
+    const QMap<QString, QStringList> defs = definitions(sources);
+    const QList<Seam> program_seams = with_shorthands(sources);
+    // A name used as a value (not an object whose member is taken).
+    static const QRegularExpression identifier(QStringLiteral(R"(\b[A-Za-z_]\w*\b(?!\s*(?:->|\.)))"));
+    // A widget made with its caption is no text of a box.
+    static const QRegularExpression widget(QStringLiteral(R"(\bui::(?:control|button|label)\b|\bnew\s)"));
+    QList<Found> out;
+    QSet<QString> texts;
+    // The error box's lead: what follows it is the reason, told where it is the program's own.
+    const QString lead = QStringLiteral("錯誤:");
+    const auto add = [&](const QString& t, const QString& where) {
+        if (!has_han(t) || t == lead || texts.contains(t)) return;
+        texts << t;
+        out.append({t, where});
+    };
+    QSet<QString> followed;
+    std::function<void(const QString&, const QString&, int)> take = [&](const QString& expr, const QString& where, int depth) {
+        for (const QString& t : literals(expr)) add(t, where);
+        if (depth > 4) return;
+        QString bare = expr;
+        bare.remove(literal());
+        for (auto m = identifier.globalMatch(bare); m.hasNext();) {
+            const QString name = m.next().captured();
+            if (!defs.contains(name) || followed.contains(name)) continue;
+            followed << name;
+            for (const QString& d : defs.value(name))
+                if (!widget.match(d).hasMatch()) take(d, where, depth + 1);
+        }
+    };
+    qsizetype k = 0;
+    for (auto f = files.constBegin(); f != files.constEnd(); ++f, ++k) {
+        const QString& s = sources.at(k);
+        const QString file = QFileInfo(f.key()).fileName();
+        const auto line_of = [&](qsizetype at) {
+            return QStringLiteral("%1:%2").arg(file).arg(s.left(at).count(QLatin1Char('\n')) + 1);
+        };
+        for (const Seam& seam : program_seams) {
+            for (auto m = seam.call.globalMatch(s); m.hasNext();) {
+                const auto c = m.next();
+                const QString expr = text_expression(s, c, seam.text_argument);
+                followed.clear();
+                take(expr, line_of(c.capturedStart()), 0);
+            }
+        }
+        // A check answers its refusal as a value made in place (`return {text, field}`).
+        static const QRegularExpression made(QStringLiteral(R"(\breturn\s*\{)"));
+        for (auto m = made.globalMatch(s); m.hasNext();) {
+            const auto r = m.next();
+            for (const QString& t : literals(bracketed(s, r.capturedEnd())))
+                if (has_han(t, 2)) add(t, line_of(r.capturedStart()));
+        }
+        // A caption given to a control as it is made is no box, spaced out or not.
+        static const QRegularExpression caption(
+            QStringLiteral(R"(\b(?:label|button|control<\w+>|addTab|setText|setTitle|ChoiceList)\s*\()"));
+        for (const QString& line : s.split(QLatin1Char('\n'))) {
+            if (caption.match(line).hasMatch()) continue;
+            for (auto m = literal().globalMatch(line); m.hasNext();) {
+                const auto l = m.next();
+                if (box_style(l.captured(1))) add(l.captured(1), line_of(s.indexOf(line)));
+            }
+        }
+    }
+    return out;
+}
+
+// The 訊息說明 table's quotes, markup and blanks gone.
+QStringList told_quotes(const QString& html) {
+    const qsizetype at = html.indexOf(QStringLiteral("<h2>訊息說明</h2>"));
+    if (at < 0) return {};
+    static const QRegularExpression quoted(QStringLiteral("「(.*?)」"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList out;
+    for (auto m = quoted.globalMatch(html.mid(at)); m.hasNext();) {
+        QString q = m.next().captured(1).replace(tag, QString());
+        q.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+        q.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        q.removeIf([](QChar c) { return c.isSpace(); });
+        out << q;
+    }
+    return out;
+}
+
+// A source text is told when one quote holds each of its parts: the parts are what
+// stands between the values put in (%1) and the line breaks, blanks left out; a part
+// without two Chinese characters tells nothing by itself.
+bool told(const QString& text, const QStringList& quotes) {
+    static const QRegularExpression between(QStringLiteral(R"(%\d|\\[rnt])"));
+    QStringList parts;
+    for (QString p : text.split(between)) {
+        p.replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+        p.removeIf([](QChar c) { return c.isSpace(); });
+        if (has_han(p, 2)) parts << p;
+    }
+    if (parts.isEmpty()) return true;
+    return std::any_of(quotes.begin(), quotes.end(), [&](const QString& q) {
+        return std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return q.contains(p); });
+    });
+}
+
+QStringList shared_literals(const QString& file, const QString& function) {
+    const QString s = without_comments(read_text(file));
+    const qsizetype at = s.indexOf(QRegularExpression(QStringLiteral(R"(\b%1\s*\([^;{]*\)\s*(?:const\s*)?\{)").arg(function)));
+    if (at < 0) return {};
+    QStringList out;
+    for (const QString& t : literals(bracketed(s, s.indexOf(QLatin1Char('{'), at) + 1)))
+        if (has_han(t, 2)) out << t;
+    return out;
+}
+
+// A shared part of a window (src/common/ui), by its source: its texts show in the window it is part of.
+bool window_part(const QString& path) {
+    static const QRegularExpression part(QStringLiteral(R"(/src/common/ui/[^/]+\.cpp$)"));
+    return part.match(path).hasMatch();
+}
+
+// What of a shared source the program reaches, its comments gone and the functions it
+// does not reach blanked (lines kept): a function the source's header declares counts
+// where the program calls it, or a reached function of the source does; one the source
+// keeps to itself runs on the part's own events (a button, a list), and so does what
+// stands outside any function.
+QString reached_code(const QString& path, const QString& source, const QString& program_code) {
+    QString code = without_comments(source);
+    const QString header = without_comments(read_text(path.chopped(4) + QStringLiteral(".h")));
+    static const QRegularExpression definition(
+        QStringLiteral(R"(^[A-Za-z][^;{}()\n]*?\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"),
+        QRegularExpression::MultilineOption);
+    struct Span {
+        QString name, body;
+        qsizetype from;  // where the body starts
+        bool reached;
+    };
+    QList<Span> spans;
+    QMap<QString, QRegularExpression> call_of;
+    const auto calls = [&](const QString& text, const QString& name) {
+        auto c = call_of.find(name);
+        if (c == call_of.end()) c = call_of.insert(name, QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(name)));
+        return text.contains(*c);
+    };
+    for (auto m = definition.globalMatch(code); m.hasNext();) {
+        const auto d = m.next();
+        const QString name = d.captured(1);
+        spans.append(
+            {name, bracketed(code, d.capturedEnd()), d.capturedEnd(), !calls(header, name) || calls(program_code, name)});
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (Span& s : spans)
+            if (!s.reached &&
+                std::any_of(spans.begin(), spans.end(), [&](const Span& by) { return by.reached && calls(by.body, s.name); }))
+                s.reached = grew = true;
+    }
+    for (const Span& s : spans)
+        if (!s.reached)
+            for (qsizetype i = s.from; i < s.from + s.body.size(); ++i)
+                if (code.at(i) != QLatin1Char('\n')) code[i] = QLatin1Char(' ');
+    return code;
+}
+
+struct Program {
+    QString page;
+    QList<Found> boxes;
+    QStringList more_pages;  // the launcher tells its boxes on its two pages
+};
+
+// Each page's program, with the boxes it can show.
+QList<Program> programs(const QString& root) {
+    const QString common = root + QStringLiteral("/src/common/");
+    const QString ending = common + QStringLiteral("app/ending.cpp");
+    // The endings with words of their own (a duplicate key, rows changed or gone meanwhile),
+    // by the constructor that makes them; the error box's lead alone is none.
+    QMap<QString, QStringList> refusal_texts;
+    {
+        static const QRegularExpression constructor(QStringLiteral(R"(\bEnding\s+Ending::(\w+)\s*\()"));
+        const QString code = without_comments(read_text(ending));
+        for (auto m = constructor.globalMatch(code); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            QStringList texts = shared_literals(ending, QStringLiteral("Ending::") + name);
+            texts.removeAll(QStringLiteral("錯誤:"));
+            if (!texts.isEmpty()) refusal_texts[name] += texts;
+        }
+    }
+    const QStringList refusals = refusal_texts.keys();
+    const QStringList paste = shared_literals(common + QStringLiteral("ui/grid_typing.cpp"), QStringLiteral("left_out_text"));
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression grid(QStringLiteral(R"re(#\s*include\s+"ui/(?:code|amount)_grid\.h")re"));
+
+    QList<Program> out;
+    const QDir pages(root + QStringLiteral("/resources/help/HELP"));
+    // Each program's page is named by its folder; the launcher's are its two windows'.
+    QList<QPair<QString, QString>> named;
+    for (const QString& page : pages.entryList({QStringLiteral("Kiv*.htm")}, QDir::Files)) named.append({page.chopped(4), page});
+    named.append({QStringLiteral("Kiv0000"), QStringLiteral("login.htm")});
+    for (const auto& [program, page] : named) {
+        const QDir folder(root + QStringLiteral("/src/programs/") + program);
+        QMap<QString, QString> files;
+        for (const QString& f : folder.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files))
+            files[folder.filePath(f)] = read_text(folder.filePath(f));
+        Program p{page, box_texts(files), {}};
+        if (program == QLatin1String("Kiv0000")) p.more_pages << QStringLiteral("menu.htm");
+        QSet<QString> have;
+        for (const Found& f : p.boxes) have << f.text;
+        const auto add = [&](const QStringList& texts, const QString& where) {
+            for (const QString& t : texts)
+                if (!have.contains(t)) {
+                    have << t;
+                    p.boxes.append({t, where});
+                }
+        };
+        // The program's files and the shared parts they include (a notes tab, a print window).
+        QMap<QString, QString> reached = files;
+        for (const QString& s : files)
+            for (auto m = include.globalMatch(s); m.hasNext();) {
+                const QString cpp = common + m.next().captured(1).chopped(2) + QStringLiteral(".cpp");
+                if (cpp != ending && QFileInfo(cpp).isFile()) reached[cpp] = read_text(cpp);
+            }
+        QString program_code;
+        for (const QString& s : files) program_code += without_comments(s);
+        bool grids = false;
+        for (auto f = reached.constBegin(); f != reached.constEnd(); ++f) {
+            const bool own = files.contains(f.key());
+            const QString s = own ? without_comments(f.value()) : reached_code(f.key(), f.value(), program_code);
+            // The shared parts a window is built of (a tab, a selection frame): their boxes are the window's.
+            if (!own && window_part(f.key()))
+                for (const Found& b : box_texts({{f.key(), s}})) add({b.text}, b.where);
+            for (const QString& r : refusals)
+                if (s.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(r))))
+                    add(refusal_texts.value(r), QFileInfo(f.key()).fileName() + QStringLiteral(": ") + r);
+            if (own && grid.match(s).hasMatch()) grids = true;
+        }
+        if (grids) add(paste, QStringLiteral("ui/grid_typing.cpp: the paste's box"));
+        out << p;
+    }
+    return out;
+}
+
+// Texts a scan takes for a box that are none, each with why: "page<TAB>text<TAB>why".
+QMap<QString, QString> exemptions(const QString& root, QStringList& faults) {
+    QMap<QString, QString> out;
+    const QString file = root + QStringLiteral("/tests/programs/Kiv0000/help_messages_exempt.txt");
+    for (const QString& line : read_text(file).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 3 || f.at(2).trimmed().size() < 8)
+            faults << QStringLiteral("help_messages_exempt.txt: a line needs page, text and a reason: ") + line;
+        else
+            out[f.at(0) + QLatin1Char('\t') + f.at(1)] = f.at(2);
+    }
+    return out;
+}
+
+TEST(HelpMessages, EveryBoxAProgramCanShowIsToldInItsPagesMessageTable) {
+    const QString root = repo_root();
+    QStringList faults;
+    QMap<QString, QString> exempt = exemptions(root, faults);
+    const QList<Program> all = programs(root);
+    ASSERT_GE(all.size(), 45);
+    int boxes = 0;
+    for (const Program& p : all) {
+        QStringList quotes;
+        for (const QString& page : QStringList{p.page} + p.more_pages)
+            quotes += told_quotes(read_text(root + QStringLiteral("/resources/help/HELP/") + page));
+        if (quotes.isEmpty()) faults << p.page + QStringLiteral(" has no 訊息說明 table");
+        for (const Found& f : p.boxes) {
+            ++boxes;
+            if (exempt.remove(p.page + QLatin1Char('\t') + f.text)) continue;
+            if (!told(f.text, quotes)) faults << QStringLiteral("%1 does not tell 「%2」 (%3)").arg(p.page, f.text, f.where);
+        }
+    }
+    for (auto e = exempt.constBegin(); e != exempt.constEnd(); ++e)
+        faults << QStringLiteral("help_messages_exempt.txt: no such text any more: ") + e.key();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(boxes, 400);
+}
+
+// The scan on sources of its own: what reaches a box and what does not.
+TEST(HelpMessages, TheScanFindsTheBoxesOfASourceWhateverWayTheirTextsTake) {
+    const QString source = QStringLiteral(R"src(
+const QString kSaved = QStringLiteral("已存檔");
+QString question(int n) { return QStringLiteral("要刪除 %1 筆嗎?").arg(n); }
+Check check(const Entry& e) {
+    if (e.name.isEmpty()) return {QStringLiteral("姓名必須輸入"), Fault::Name};
+    if (e.fee < 0) r.message = QStringLiteral("手續費超出範圍");
+    return {};
+}
+void Window::say(const QString& text, QWidget* back) {
+    dialogs::inform(text, this);
+    back->setFocus();
+}
+void Window::save() {
+    const auto refuse = [&](const QString& why) { return app::Ending::refusal(why, Box::Plain); };
+    dialogs::inform(kSaved, this);
+    dialogs::inform(flow.message, this);
+    if (!dialogs::ask_yes_no(question(rows), QStringLiteral("刪除確認"), this)) return;
+    dialogs::show({.text = QStringLiteral("檔案已存在"), .title = QStringLiteral("匯出功能")}, this);
+    const QString lead = QStringLiteral("寫入失敗:");
+    frame::show_ending(app::Ending::told(outcome, lead), this);
+    label(frame, QStringLiteral("學 生 姓 名"), 0, 0, 100);
+    say(QStringLiteral("代號重複"), box);
+    if (!fee) return refuse(QStringLiteral("不能刪除"));
+    return db::failed(QStringLiteral("查無手續費"));
+    // dialogs::inform(QStringLiteral("舊的訊息"));
+}
+)src");
+    QStringList found;
+    for (const Found& f : box_texts({{QStringLiteral("a.cpp"), source}})) found << f.text;
+    found.sort();
+    QStringList wanted = {QStringLiteral("已存檔"),     QStringLiteral("要刪除 %1 筆嗎?"), QStringLiteral("姓名必須輸入"),
+                          QStringLiteral("檔案已存在"), QStringLiteral("寫入失敗:"),       QStringLiteral("代號重複"),
+                          QStringLiteral("不能刪除"),   QStringLiteral("查無手續費"),      QStringLiteral("手續費超出範圍")};
+    wanted.sort();
+    EXPECT_EQ(found.join(QLatin1Char('|')).toStdString(), wanted.join(QLatin1Char('|')).toStdString());
+
+    const QStringList quotes = {QStringLiteral("要刪除N筆嗎?"), QStringLiteral("已存檔")};
+    EXPECT_TRUE(told(QStringLiteral("要刪除 %1 筆嗎?"), quotes));
+    EXPECT_TRUE(told(QStringLiteral("已 存 檔"), quotes));
+    EXPECT_FALSE(told(QStringLiteral("要刪除 %1 列嗎?"), quotes));
+    EXPECT_FALSE(told(QStringLiteral("檔案已存在"), quotes));
+    EXPECT_TRUE(told(QStringLiteral("第 %1 行"), quotes));  // nothing of its own to tell
+}
+
+// A shared part's boxes count where the program reaches them: a function its header
+// declares when the program calls it (or a reached function of the part does), one it
+// keeps to itself always.
+TEST(HelpMessages, ASharedPartsBoxesCountWhereTheProgramReachesThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString header = QStringLiteral("void check_dates();\nvoid check_deadlines();\nvoid fail();\n");
+    const QString part = QStringLiteral(R"src(
+void fail() {
+    dialogs::inform(QStringLiteral("讀取失敗"));
+}
+void on_clicked() {
+    dialogs::inform(QStringLiteral("按鈕訊息"));
+}
+void check_dates() {
+    fail();
+    dialogs::inform(QStringLiteral("日期錯誤"));
+}
+void check_deadlines() {
+    dialogs::inform(QStringLiteral("截止日期必須輸入"));
+}
+)src");
+    QFile h(dir.filePath(QStringLiteral("part.h")));
+    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+    h.write(header.toUtf8());
+    h.close();
+    const QString path = dir.filePath(QStringLiteral("part.cpp"));
+    const auto shown = [&](const QString& program) {
+        QStringList texts;
+        for (const Found& f : box_texts({{path, reached_code(path, part, program)}})) texts << f.text;
+        texts.sort();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(shown(QStringLiteral("void w() { selection->check_dates(); }")), "按鈕訊息|日期錯誤|讀取失敗");
+    EXPECT_EQ(shown(QStringLiteral("void w() { selection->check_deadlines(); }")), "截止日期必須輸入|按鈕訊息");
+}
+
+}  // namespace
