@@ -169,8 +169,9 @@ bool keep_stored(LoadedRecord& r, const QVariantMap& now, const QVariantMap& sto
         it.value() = s.value();
         const auto n = now.constFind(it.key());
         if (n == now.cend()) continue;
-        if (!stored_alike(n.value(), s.value())) differs = true;
-        if (r.shown.contains(it.key())) r.shown.insert(it.key(), n.value());
+        const bool alike = stored_alike(n.value(), s.value());
+        differs = differs || !alike;
+        if (r.shown.contains(it.key())) r.shown.insert(it.key(), alike ? n.value() : s.value());
     }
     return differs;
 }

@@ -75,10 +75,10 @@ QVariantMap changed_fields(const LoadedRecord& r, const QVariantMap& now);
 void keep_written(LoadedRecord& r, const QVariantMap& now);
 
 // After a write of `now` that told `stored` (Guarded::stored): the record
-// stands as stored and shown as `now`, so a second write of the same `now`
-// writes nothing and refuses nothing. True when what is stored differs from
-// `now` (another program's value kept, or set in a field the window left): the
-// window shows the record again as stored. Without `stored`, keep_written.
+// stands as stored, so a second write of what the window then shows writes
+// nothing and refuses nothing. True when what is stored differs from `now`
+// (another program's value kept, or set in a field the window left): the
+// window must show the record again as stored. Without `stored`, keep_written.
 bool keep_stored(LoadedRecord& r, const QVariantMap& now, const QVariantMap& stored);
 bool keep_stored(LoadedRecord& r, const QVariantMap& now, const Guarded& g);
 
