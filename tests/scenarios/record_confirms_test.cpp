@@ -51,6 +51,7 @@ struct Window {
     QVariantMap meanwhile;  // what another program writes in those columns after the load
     const char* box;        // a box of another field the clerk types into (none: the window stores one field)
     const char* column;     // what that box stores
+    const char* typed;      // what she types, as it is stored
     const char* shows;      // a box of a Null column that then shows the other program's value
     const char* shown;      // as it shows it ("checked" for an option)
 };
@@ -65,8 +66,9 @@ std::vector<Window> windows() {
          "修 改 成 功",
          {{"SchTel", empty}, {"SchFax", empty}, {"sublimit", qint64(0)}, {"print_select", u("1")}},
          {{"SchTel", u("02-1234")}, {"SchFax", u("02-5678")}, {"sublimit", qint64(5000)}, {"print_select", u("2")}},
-         "T_SchAdd",
-         "SchAdd",
+         "Msk_Acctno",
+         "Acctno",
+         "0001236",
          "T_sublimit",
          "5000"},
         {"1400",
@@ -78,6 +80,7 @@ std::vector<Window> windows() {
          {{"NetATMsmallFee", qint64(3)}},
          "Txt_TranFee",
          "TranFee",
+         "117",
          "Txt_netSmallFee",
          "3"},
         {"1410",
@@ -89,6 +92,7 @@ std::vector<Window> windows() {
          {{"CVSItem1", u("A1")}},
          "txtCVSName",
          "CVSName",
+         "117",
          "txtCVSItem1",
          "A1"},
         {"1800",
@@ -98,6 +102,7 @@ std::vector<Window> windows() {
          "存 檔 成 功",
          {{"SIDChgNote", empty}},
          {{"SIDChgNote", u("他的備註")}},
+         nullptr,
          nullptr,
          nullptr,
          "Txt_SIDChgNote",
@@ -111,6 +116,7 @@ std::vector<Window> windows() {
          {{"Term", u("一")}, {"InfoNote", u("他的備註")}},
          "Txt_Annual",
          "Annual",
+         "117",
          "Opt_Term1",
          "checked"},
         {"2800",
@@ -122,6 +128,7 @@ std::vector<Window> windows() {
          {{"Term", u("一")}, {"TranNote", u("他的備註")}},
          "Txt_Annual",
          "Annual",
+         "117",
          "Txt_TranNote",
          "他的備註"},
         {"2900",
@@ -133,6 +140,7 @@ std::vector<Window> windows() {
          {{"FailNote", u("他的備註")}, {"Title_kiv", u("存根")}},
          "T_second_kiv",
          "second_kiv",
+         "117",
          "Txt_FailNote",
          "他的備註"},
         {"3500",
@@ -144,6 +152,7 @@ std::vector<Window> windows() {
          {{"Term", u("一")}, {"GiroNote", u("他的備註")}},
          "Txt_Annual",
          "Annual",
+         "117",
          "Opt_Term1",
          "checked"},
         {"3600",
@@ -155,6 +164,7 @@ std::vector<Window> windows() {
          {{"Term", u("一")}, {"Title_kiv", u("存根")}},
          "Txt_Annual",
          "Annual",
+         "117",
          "T_Title_kiv",
          "存根"},
         {"3900",
@@ -166,6 +176,7 @@ std::vector<Window> windows() {
          {{"Term", u("一")}, {"PayBasis", u("他的依據")}},
          "Txt_Annual",
          "Annual",
+         "117",
          "Txt_PayBasis",
          "他的依據"},
         {"4100",
@@ -177,6 +188,7 @@ std::vector<Window> windows() {
          {{"CashNote", u("他的備註")}},
          nullptr,
          nullptr,
+         nullptr,
          "Txt_CashNote6",
          "他的備註"},
         {"4200",
@@ -186,6 +198,7 @@ std::vector<Window> windows() {
          "存 檔 成 功",
          {{"CashNote", empty}},
          {{"CashNote", u("他的備註")}},
+         nullptr,
          nullptr,
          nullptr,
          "Txt_CashNote",
@@ -259,7 +272,7 @@ TEST_F(RecordConfirms, AnotherProgramsValueWhereTheWindowShowedItsOwnIsKeptBesid
             for (auto it = w.meanwhile.cbegin(); it != w.meanwhile.cend(); ++it)
                 ASSERT_TRUE(db::exec(other, QStringLiteral("UPDATE KIV2_School SET %1 = ?").arg(it.key()), {it.value()}));
         }
-        const QString typed = QStringLiteral("117");
+        const QString typed = QString::fromLatin1(w.typed);
         if (w.box) {
             QWidget* box = f<QWidget>(w.box);
             if (auto* e = qobject_cast<QLineEdit*>(box))
