@@ -119,7 +119,28 @@ QStringList changed_since(Connection& c, const LoadedRecord& r, const QStringLis
     return named.isEmpty() ? QStringList{r.name} : named;
 }
 
+// The record's loaded fields as stored now; empty when its row is not there.
+QVariantMap read_back(Connection& c, const LoadedRecord& r, Outcome& o) {
+    if (r.loaded.isEmpty()) return {};
+    QStringList where;
+    QVariantList params;
+    for (auto it = r.key.cbegin(); it != r.key.cend(); ++it) {
+        where << it.key() + QStringLiteral(" IS ?");
+        params << it.value();
+    }
+    const QStringList columns = r.loaded.keys();
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), r.table);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const QList<QVariantList> rows = select_rows(c, sql, params, o);
+    if (!o || rows.size() != 1) return {};
+    QVariantMap out;
+    for (qsizetype i = 0; i < columns.size(); ++i) out.insert(columns.at(i), rows.first().value(i));
+    return out;
+}
+
 }  // namespace
+
+bool stored_alike(const QVariant& a, const QVariant& b) { return as_stored(a) == as_stored(b); }
 
 QVariantMap changed_fields(const LoadedRecord& r, const QVariantMap& now) {
     QVariantMap out;
@@ -136,6 +157,27 @@ void keep_written(LoadedRecord& r, const QVariantMap& now) {
     }
 }
 
+bool keep_stored(LoadedRecord& r, const QVariantMap& now, const QVariantMap& stored) {
+    if (stored.isEmpty()) {
+        keep_written(r, now);
+        return false;
+    }
+    bool differs = false;
+    for (auto it = r.loaded.begin(); it != r.loaded.end(); ++it) {
+        const auto s = stored.constFind(it.key());
+        if (s == stored.cend()) continue;
+        it.value() = s.value();
+        const auto n = now.constFind(it.key());
+        if (n == now.cend()) continue;
+        const bool alike = stored_alike(n.value(), s.value());
+        differs = differs || !alike;
+        if (r.shown.contains(it.key())) r.shown.insert(it.key(), alike ? n.value() : s.value());
+    }
+    return differs;
+}
+
+bool keep_stored(LoadedRecord& r, const QVariantMap& now, const Guarded& g) { return keep_stored(r, now, g.stored.value(0)); }
+
 Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const QList<QVariantMap>& now) {
     QList<QVariantMap> sets;
     bool any = false;
@@ -143,7 +185,17 @@ Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const Q
         sets << changed_fields(records.at(i), now.value(i));
         any = any || !sets.last().isEmpty();
     }
-    if (!any) return Guarded::unchanged();
+    QList<QVariantMap> stored;
+    if (!any) {
+        // Nothing to write: what stands is read all the same, for the window to show.
+        Guarded g = Guarded::unchanged();
+        for (const LoadedRecord& r : records) {
+            Outcome read;
+            g.stored << read_back(c, r, read);
+            if (!read) return Guarded::unchanged();
+        }
+        return g;
+    }
     QStringList changed;
     int rows = 0;
     const Outcome o = in_transaction(c, [&] {
@@ -183,11 +235,19 @@ Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const Q
                 ++rows;
             }
         }
-        return changed.isEmpty() ? Outcome{} : roll_back();
+        if (!changed.isEmpty()) return roll_back();
+        for (const LoadedRecord& r : records) {
+            Outcome read;
+            stored << read_back(c, r, read);
+            if (!read) return read;
+        }
+        return Outcome{};
     });
     if (!o && !rolled_back(o)) return Guarded::failed(o);
     if (!changed.isEmpty()) return Guarded::refused(changed);
-    return rows > 0 ? Guarded::written(rows) : Guarded::unchanged();
+    Guarded g = rows > 0 ? Guarded::written(rows) : Guarded::unchanged();
+    g.stored = stored;
+    return g;
 }
 
 Guarded write_changed(Connection& c, const LoadedRecord& record, const QVariantMap& now) {

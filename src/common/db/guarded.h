@@ -19,6 +19,9 @@ struct [[nodiscard]] Guarded {
     Outcome outcome;      // Failed: the engine's reason; ok otherwise
     QStringList changed;  // Refused: the rows changed since they were read, as the box names them
     int rows = 0;         // Written: the rows changed
+    // Written or Unchanged by write_changed: each record's loaded fields as they
+    // stand after it (read in its own transaction), empty for one not found.
+    QList<QVariantMap> stored;
 
     static Guarded written(int rows);
     static Guarded unchanged();
@@ -57,6 +60,10 @@ struct LoadedRecord {
     QList<std::pair<QString, QString>> labels;
 };
 
+// Whether two values are one as stored (Null is no empty text; a number and
+// its text, a date and its ISO text are one; blanks count).
+bool stored_alike(const QVariant& a, const QVariant& b);
+
 // The fields of `now` a write stores: those whose value differs from the
 // loaded one as stored (Null is no empty text; a number and its text, a date
 // and its ISO text are one; blanks count). A field of `now` that was not loaded
@@ -67,6 +74,14 @@ QVariantMap changed_fields(const LoadedRecord& r, const QVariantMap& now);
 // second write of the same `now` writes nothing.
 void keep_written(LoadedRecord& r, const QVariantMap& now);
 
+// After a write of `now` that told `stored` (Guarded::stored): the record
+// stands as stored, so a second write of what the window then shows writes
+// nothing and refuses nothing. True when what is stored differs from `now`
+// (another program's value kept, or set in a field the window left): the
+// window must show the record again as stored. Without `stored`, keep_written.
+bool keep_stored(LoadedRecord& r, const QVariantMap& now, const QVariantMap& stored);
+bool keep_stored(LoadedRecord& r, const QVariantMap& now, const Guarded& g);
+
 // Writes the changed fields of each record, counted. A field the clerk changed
 // (against `shown` where the window gave it, else against the loaded text) is
 // written over its loaded value (`col IS ?`): a record that no longer matches
@@ -75,7 +90,8 @@ void keep_written(LoadedRecord& r, const QVariantMap& now);
 // of what it read, the clerk leaving it, is written only while it still holds
 // the loaded value: another program's change of it is kept and refuses
 // nothing. A record with no changed field is not touched. Runs in one
-// transaction (a savepoint of the caller's); with nothing changed, none.
+// transaction (a savepoint of the caller's); with nothing changed, none. What
+// each record then holds is read back into `stored`.
 Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const QList<QVariantMap>& now);
 Guarded write_changed(Connection& c, const LoadedRecord& record, const QVariantMap& now);
 

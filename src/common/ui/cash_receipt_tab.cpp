@@ -151,8 +151,16 @@ bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QStrin
         frame::show_ending(app::Ending::changed_since_read(g.changed), parent);
         return false;
     }
-    box->setProperty(kNoteLoaded, note);
-    box->setProperty(kNoteShown, note);
+    const auto stored = g.stored.value(0).constFind(QStringLiteral("CashNote"));
+    if (stored != g.stored.value(0).cend() && !db::stored_alike(stored.value(), note)) {
+        // Another program's note kept over the one the box only showed: the box shows what is stored.
+        box->setPlainText(shown_lines(db::text(stored.value())));
+        box->setProperty(kNoteLoaded, stored.value());
+        box->setProperty(kNoteShown, stored_lines(box->toPlainText()));
+    } else {
+        box->setProperty(kNoteLoaded, note);
+        box->setProperty(kNoteShown, note);
+    }
     dialogs::inform(QStringLiteral("存 檔 成 功"), parent);
     return true;
 }

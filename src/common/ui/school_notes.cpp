@@ -170,18 +170,21 @@ void SchoolNotesTab::store() {
     const db::Guarded g = slips::store_school_notes(record_, now);
     if (g.failed()) return frame::show_ending(app::Ending::told(g.outcome), window_);
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), window_);
-    db::keep_written(record_, now);
-    modified_ = false;
-    const NoteTexts typed_texts = typed();
-    school_.annual = typed_texts.annual;
-    school_.term = typed_texts.term;
-    school_.pay_basis = typed_texts.pay_basis;
-    school_.giro_note = typed_texts.note;
-    if (options_.titles) {
-        school_.title = titles.T_Title_kiv->text();
-        school_.second = titles.T_second_kiv->text();
-        school_.third = titles.T_third_kiv->text();
+    if (db::keep_stored(record_, now, g)) {
+        load();  // another program's value kept over one the tab only showed: the tab shows what is stored
+    } else {
+        const NoteTexts typed_texts = typed();
+        school_.annual = typed_texts.annual;
+        school_.term = typed_texts.term;
+        school_.pay_basis = typed_texts.pay_basis;
+        school_.giro_note = typed_texts.note;
+        if (options_.titles) {
+            school_.title = titles.T_Title_kiv->text();
+            school_.second = titles.T_second_kiv->text();
+            school_.third = titles.T_third_kiv->text();
+        }
     }
+    modified_ = false;
     dialogs::inform(kStored, window_);
 }
 

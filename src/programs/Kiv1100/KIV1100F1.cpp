@@ -405,6 +405,7 @@ bool KIV1100F1::Kiv1100select_sql() {
     SubTitle_enabled();
     mode_ = kUpdateMode;
     loaded_ = loaded_record(row);
+    loaded_->shown = shown_columns();
     return true;
 }
 
@@ -512,6 +513,39 @@ void KIV1100F1::account_lost_focus(Account& account) {
         Msk_FeeGirono->setText(Msk_Girono->text());
 }
 
+Entry KIV1100F1::typed_entry() const {
+    return Entry{T_Schname->text(),
+                 T_Schid->text(),
+                 T_Stopid->text(),
+                 T_Presidet->text(),
+                 T_Treasure->text(),
+                 T_Cashier->text(),
+                 {T_mast1->text(), T_mast2->text(), T_mast3->text()},
+                 T_unitno->text(),
+                 T_Acctoff->text(),
+                 T_GiroName->text(),
+                 T_SchTel->text(),
+                 T_SchFax->text(),
+                 T_SchAdd->text(),
+                 {digits_of(Msk_Acctno), digits_of(Msk_Girono), digits_of(Msk_FeeGirono)},
+                 saved_columns().value(QStringLiteral("print_select")).toString(),
+                 {!paths_[0].isEmpty(), !paths_[1].isEmpty(), !paths_[2].isEmpty(), !paths_[3].isEmpty()}};
+}
+
+// What a confirm stores of the form as it was filled: the window's own form of
+// the row (a Null limit as 0, a title proposed beside a name), no change of the clerk's.
+QVariantMap KIV1100F1::shown_columns() const {
+    QVariantMap m = saved_columns();
+    const Entry t = tidy(typed_entry());
+    const std::pair<const char*, const QString*> texts[] = {
+        {"SchName", &t.schname},   {"Schid", &t.schid},     {"Stopid", &t.stopid},   {"Presidet", &t.presidet},
+        {"Treasure", &t.treasure}, {"Cashier", &t.cashier}, {"mast1", &t.titles[0]}, {"mast2", &t.titles[1]},
+        {"mast3", &t.titles[2]},   {"unitno", &t.unitno},   {"Acctoff", &t.acctoff}, {"GiroName", &t.gironame},
+        {"SchTel", &t.tel},        {"SchFax", &t.fax},      {"SchAdd", &t.address}};
+    for (const auto& [column, text] : texts) m.insert(QLatin1String(column), *text);
+    return m;
+}
+
 bool KIV1100F1::check_Text() {
     for (Account& a : accounts_) a.digits = digits_of(a.field);
     if (Option1->isChecked())
@@ -520,22 +554,7 @@ bool KIV1100F1::check_Text() {
         print_select_ = QStringLiteral("2");
     else if (Option3->isChecked())
         print_select_ = QStringLiteral("3");
-    Entry typed{T_Schname->text(),
-                T_Schid->text(),
-                T_Stopid->text(),
-                T_Presidet->text(),
-                T_Treasure->text(),
-                T_Cashier->text(),
-                {T_mast1->text(), T_mast2->text(), T_mast3->text()},
-                T_unitno->text(),
-                T_Acctoff->text(),
-                T_GiroName->text(),
-                T_SchTel->text(),
-                T_SchFax->text(),
-                T_SchAdd->text(),
-                {accounts_[0].digits, accounts_[1].digits, accounts_[2].digits},
-                print_select_,
-                {!paths_[0].isEmpty(), !paths_[1].isEmpty(), !paths_[2].isEmpty(), !paths_[3].isEmpty()}};
+    const Entry typed = typed_entry();
     const Entry tidied = tidy(typed);
     const Fault fault = p1100::check_Text(tidied);
 
@@ -602,10 +621,11 @@ void KIV1100F1::confirm_click() {
             dialogs::inform(saved.inserted ? QStringLiteral("新 增 成 功") : QStringLiteral("修 改 成 功"), this);
             break;
     }
-    if (loaded_)
-        db::keep_written(*loaded_, columns);
-    else
-        loaded_ = db::LoadedRecord{QStringLiteral("KIV2_School"), {}, columns, QStringLiteral("學校基本資料"), {}, kSavedColumns};
+    if (!loaded_)
+        loaded_ =
+            db::LoadedRecord{QStringLiteral("KIV2_School"), {}, columns, QStringLiteral("學校基本資料"), columns, kSavedColumns};
+    else if (db::keep_stored(*loaded_, columns, saved.written))
+        Kiv1100select_sql();  // another program's value was kept: the form shows what is stored
     mode_ = kUpdateMode;
     modified_ = false;
 }

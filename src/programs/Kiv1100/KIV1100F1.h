@@ -98,6 +98,8 @@ private:
     void confirm_click();
     // What a save writes, as the form holds it.
     QVariantMap saved_columns() const;
+    Entry typed_entry() const;
+    QVariantMap shown_columns() const;
     void exit_click();
     void flownumber_click();
     void choose_picture(int index);

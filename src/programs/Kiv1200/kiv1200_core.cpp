@@ -315,8 +315,11 @@ QVariantMap student_fields(const Student& s) {
 db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Student& now, const Companions& with) {
     const QVariant id = was.row.key.value(QStringLiteral("StdID"));
     Gather g;
+    QList<QVariantMap> stored;  // her row as the save left it
     const db::Outcome o = db::in_transaction(c, [&] {
-        if (!g.take(db::write_changed(c, was.row, student_fields(now)))) return g.failure();
+        const db::Guarded row = db::write_changed(c, was.row, student_fields(now));
+        if (!g.take(row)) return g.failure();
+        stored = row.stored;
         // The identities as a change from the loaded set.
         for (qint64 sts : was.statuses)
             if (!with.statuses.contains(sts) &&
@@ -331,7 +334,9 @@ db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Studen
             return g.failure();
         return g.end();
     });
-    return g.result(o);
+    db::Guarded out = g.result(o);
+    if (out) out.stored = stored;
+    return out;
 }
 
 LoadedStudent student_after_save(const LoadedStudent& was, const Student& now, const Companions& with) {
@@ -572,6 +577,7 @@ db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows) {
             cells.insert(col, r.values.value(i));
         }
         records << query_record(r.loaded);
+        records.last().shown = r.shown;
         now << cells;
     }
     return db::write_changed(c, records, now);

@@ -217,10 +217,13 @@ struct Correction {
     QVariantList loaded;
     QStringList columns;
     QVariantList values;
+    QVariantMap shown;  // the cells the window filled itself (a holder from the name), as it filled them
 };
 // Writes every correction in one transaction, each changed cell over its loaded
 // value, counted; a student changed since in a written cell (or deleted) refuses
-// the whole save, named; on a failure nothing is written.
+// the whole save, named; on a failure nothing is written. A cell the window
+// filled and the clerk left keeps another program's value. `stored` holds each
+// row as it stands after the save.
 db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows);
 
 // " 3年 5班 12號重複" for the first grade, class and seat

@@ -190,6 +190,7 @@ Criteria QueryTab::criteria() const {
 }
 
 void QueryTab::show_rows(const QList<QVariantList>& rows) {
+    filled_.clear();
     DGRD_student2->grid()->load(rows);
     if (!rows.isEmpty()) DGRD_student2->scrollToTop();
 }
@@ -288,7 +289,7 @@ void QueryTab::Cmd_confirm3_Click() {
             failure = QStringLiteral("存簿帳號必須輸入");
             column = kAcctNo;
         } else if (deposit.isEmpty()) {
-            g->set_value(r, kDeposit, g->text(r, kGiroNo).isEmpty() ? QStringLiteral("P") : QStringLiteral("G"));
+            fill(r, kDeposit, g->text(r, kGiroNo).isEmpty() ? QStringLiteral("P") : QStringLiteral("G"));
         }
         if (column >= 0) {
             dialogs::inform(failure, &w_);
@@ -301,6 +302,7 @@ void QueryTab::Cmd_confirm3_Click() {
     for (int r : g->changed_rows()) {
         Correction c;
         for (int column = 0; column < kQueryColumns; ++column) c.loaded << g->original(r, column);
+        c.shown = filled_.value(g->text(r, kStdID));
         for (int column : g->changed_columns(r)) {
             const GridColumn& gc = g->column(column);
             c.columns << gc.name;
@@ -318,7 +320,16 @@ void QueryTab::Cmd_confirm3_Click() {
         Cmd_confirm3->setEnabled(true);
         return;
     }
+    // Another program's value kept over a cell the window filled: the grid shows what is stored.
+    const QList<int> saved_rows = g->changed_rows();
+    for (qsizetype i = 0; i < saved_rows.size() && i < saved.stored.size(); ++i)
+        for (const db::ListedColumn& col : kQueryTable) {
+            const auto stored = saved.stored.at(i).constFind(QLatin1String(col.name));
+            if (stored != saved.stored.at(i).cend() && !db::stored_alike(stored.value(), g->value(saved_rows.at(i), col.id)))
+                g->set_value(saved_rows.at(i), col.id, stored.value());
+        }
     g->accept_all();
+    filled_.clear();
     dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
     const auto twice = select_repeat2(c);
     if (!twice)
@@ -402,7 +413,7 @@ bool QueryTab::before_col_update(int row, int column, QString& text) {
     ui::GridModel* g = DGRD_student2->grid();
     switch (column) {
         case kStdName:
-            if (g->text(row, kAcctName).isEmpty() && !text.isEmpty() && transfer_row(row)) g->set_value(row, kAcctName, text);
+            if (g->text(row, kAcctName).isEmpty() && !text.isEmpty() && transfer_row(row)) fill(row, kAcctName, text);
             return true;
         case kStdSex: return keep_sex(&w_, text);
         case kAcctID:
@@ -555,6 +566,22 @@ void QueryTab::clear() {
     for (QLineEdit* e : {Txt_StdNo3, Txt_StdNo4, Txt_StdID1, Txt_StdID2, Txt_Acctid3}) e->clear();
     Label3->clear();
     unbind_query_grid();
+}
+
+void QueryTab::fill(int row, int column, const QVariant& v) {
+    ui::GridModel* g = DGRD_student2->grid();
+    g->set_value(row, column, v);
+    filled_[g->text(row, kStdID)].insert(QLatin1String(kQueryTable[column].name), g->value(row, column));
+}
+
+void QueryTab::show_again(const QString& stdid) {
+    if (st_.loaded_grid != LoadedGrid::Query) return;
+    const ui::GridModel* g = DGRD_student2->grid();
+    for (int r = 0; r < g->data_rows(); ++r)
+        if (g->text(r, kStdID) == stdid) {
+            (void)w_.single_tab->show_student(g, r);
+            return;
+        }
 }
 
 void QueryTab::refresh() {

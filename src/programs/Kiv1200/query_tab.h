@@ -6,6 +6,8 @@
 #include "ui/forward.h"
 #include "work_state.h"
 
+#include <QHash>
+#include <QVariantMap>
 #include <QWidget>
 
 namespace kiv::p1200 {
@@ -47,6 +49,8 @@ public:
     void clear();
     // A student saved or deleted on the first tab: a loaded query shows it as it is now.
     void refresh();
+    // Shows the student of the refreshed grid on the first tab again, as stored.
+    void show_again(const QString& stdid);
     // The grid emptied; the roster and the export still read its rows.
     void unbind_query_grid();
 
@@ -75,6 +79,10 @@ private:
     // The rows of the last query once its grid was emptied (by a clearing or a
     // duplicate search): the roster and the export still read them.
     QList<QVariantList> kept_query_;
+    // The cells the window filled itself since the rows were listed, by student:
+    // no change of the clerk's.
+    QHash<QString, QVariantMap> filled_;
+    void fill(int row, int column, const QVariant& v);
 };
 
 }  // namespace kiv::p1200

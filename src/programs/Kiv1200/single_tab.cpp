@@ -287,7 +287,7 @@ void SingleTab::wire() {
     on_leave(CBO_Grade, [this] { grade_lost_focus(); });
     on_leave(CBO_ClsID, [this] { class_lost_focus(); });
     on_leave(Txt_StdName, [this] {
-        if (Txt_AcctName->text().isEmpty()) Txt_AcctName->setText(Txt_StdName->text());
+        if (Txt_AcctName->text().isEmpty()) fill_acct_name();
     });
     on_leave(Msk_OffNo, [this] { account_lost_focus(Msk_OffNo, Account::Office, QStringLiteral("局 號 錯 誤")); });
     on_leave(Msk_AcctNo, [this] { account_lost_focus(Msk_AcctNo, Account::Passbook, QStringLiteral("帳 號 錯 誤")); });
@@ -407,7 +407,7 @@ void SingleTab::giro_click() {
     }
     OPT_Deposit_P->setChecked(true);
     deposit_rule();
-    if (Txt_AcctName->text().isEmpty() && !st_.loading) Txt_AcctName->setText(Txt_StdName->text());
+    if (Txt_AcctName->text().isEmpty() && !st_.loading) fill_acct_name();
     for (QLabel* l : {lbl_AcctName, lbl_AcctID}) paint(l, kRequired);
     for (QWidget* l :
          {static_cast<QWidget*>(lbl_Deposit), static_cast<QWidget*>(OPT_Deposit_P), static_cast<QWidget*>(OPT_Deposit_G)})
@@ -643,6 +643,25 @@ Student SingleTab::student_values() const {
     return s;
 }
 
+Student SingleTab::shown_student() const {
+    Student s = student_values();
+    for (QString* t : {&s.name, &s.sex, &s.std_no, &s.acct_name, &s.tel, &s.addr}) *t = t->trimmed();
+    const bool transfer = !s.giro;
+    const bool passbook = OPT_Deposit_P->isChecked();
+    s.acct_id = MSK_AcctID->text();
+    s.off_no = transfer && !passbook ? QString() : digits_of(Msk_OffNo);
+    s.acct_no = transfer && !passbook ? QString() : digits_of(Msk_AcctNo);
+    s.giro_no = transfer && passbook ? QString() : digits_of(Msk_GiroNo);
+    return s;
+}
+
+void SingleTab::fill_acct_name() {
+    Txt_AcctName->setText(Txt_StdName->text());
+    // The window's own value: another program's holder set meanwhile is kept, and refuses nothing.
+    if (loaded_student())
+        loaded_->row.shown.insert(QStringLiteral("AcctName"), student_fields(shown_student()).value(QStringLiteral("AcctName")));
+}
+
 Companions SingleTab::companions() const {
     Companions c;
     c.grade_name = Txt_Grade_name->text();
@@ -735,11 +754,18 @@ void SingleTab::confirm() {
             saved.refused() ? app::Ending::changed_since_listed(saved.changed) : app::Ending::plain_failure(saved.outcome), &w_);
         return;
     }
+    bool reshow = false;
     if (saved.wrote()) {
-        loaded_ = student_after_save(*was, now, with);
+        LoadedStudent after = student_after_save(*was, now, with);
+        reshow = db::keep_stored(after.row, student_fields(now), saved);
+        loaded_ = after;
         names_saved(now, with, false);
         w_.query_tab->refresh();
+    } else if (loaded_) {
+        reshow = db::keep_stored(loaded_->row, student_fields(now), saved);
     }
+    // Another program's value kept over one the window only showed: the fields show what is stored.
+    if (reshow) w_.query_tab->show_again(st_.cur_stdid);
     dialogs::inform(QStringLiteral("修 改 成 功"), &w_);
     Txt_StdName->setFocus(Qt::OtherFocusReason);
     st_.edit_state = EditState::None;  // after the focus moved: leaving a field is no change once saved
@@ -814,6 +840,7 @@ bool SingleTab::show_student(const ui::GridModel* g, int row) {
     QVariantList stored;
     for (int column = 0; column < kQueryColumns; ++column) stored << g->original(row, column);
     LoadedStudent was{query_record(stored), {}};
+    was.row.shown = student_fields(shown_student());  // a Null shown in the window's form is no change of the clerk's
     for (const QString& code : *mine) was.statuses << code.toLongLong();
     loaded_ = was;
     grade_read_ = *gname;

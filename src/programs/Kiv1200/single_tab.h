@@ -81,6 +81,10 @@ private:
     void confirm();
     void Cmd_delete_Click();
     Student student_values() const;
+    // What a confirm stores of the fields as they stand, the clerk changing nothing.
+    Student shown_student() const;
+    // The holder filled from the name, as the window's value.
+    void fill_acct_name();
     Companions companions() const;
     // The loaded student when she is the one the fields hold, else none.
     const LoadedStudent* loaded_student() const;

@@ -166,6 +166,7 @@ db::Check KIV1400F1::Kiv1400select_sql() {
         {&fees->NetATMBtwnFee, Txt_netequalFee}, {&fees->NetATMexcdFee, Txt_netExcdFee}};
     for (const auto& [text, field] : fields) field->setText(*text);
     record_ = loaded_record(*fees);
+    record_.shown = columns_of(shown_fees());  // a Null fee shown as 0 is the window's, not the clerk's
     return true;
 }
 
@@ -200,7 +201,8 @@ void KIV1400F1::confirm_click() {
     const db::Guarded saved = save(c, record_, fees);
     if (saved.failed()) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, saved.outcome), this);
     if (saved.refused()) return frame::show_ending(app::Ending::changed_since_read(saved.changed), this);
-    db::keep_written(record_, columns_of(fees));
+    // Another program's fee kept over one the window only showed: the boxes show what is stored.
+    if (db::keep_stored(record_, columns_of(fees), saved)) (void)Kiv1400select_sql();
     modified_ = false;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }

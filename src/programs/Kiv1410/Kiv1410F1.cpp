@@ -203,6 +203,7 @@ int Kiv1410F1::Kiv1400select_sql() {
         txtCVSExcdGiroFee->setText(l.excd_giro_fee);
     }
     record_ = loaded_record(l);
+    record_.shown = columns_of(store());  // what the boxes show for a Null is the window's, not the clerk's
     return 0;
 }
 
@@ -247,7 +248,8 @@ void Kiv1410F1::confirm_click() {
     const db::Guarded saved = save(c, record_, s);
     if (saved.failed()) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, saved.outcome), this);
     if (saved.refused()) return frame::show_ending(app::Ending::changed_since_read(saved.changed), this);
-    db::keep_written(record_, columns_of(s));
+    // Another program's value kept over one the window only showed: the boxes show what is stored.
+    if (db::keep_stored(record_, columns_of(s), saved)) (void)Kiv1400select_sql();
     modified_ = false;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }

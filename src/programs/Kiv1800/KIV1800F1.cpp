@@ -638,6 +638,11 @@ void KIV1800F1::insert_Note() {
         return;
     }
     note_ = {false, s.stored};
+    if (s.now && (s.now->null || s.now->text != s.stored)) {
+        // Another program's note kept over the one the box only showed: the box shows what is stored.
+        note_ = *s.now;
+        Txt_SIDChgNote->setPlainText(note_.text.trimmed());
+    }
     dialogs::inform(QStringLiteral("存 檔 成 功"), this);
 }
 

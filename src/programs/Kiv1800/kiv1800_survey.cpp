@@ -211,6 +211,8 @@ NoteSave save_note(db::Connection& c, const Note& loaded, const QString& text) {
                                             QVariantMap{{column, s.stored}});
     s.outcome = g.outcome;
     s.refused = g.refused();
+    const auto kept = g.stored.value(0).constFind(column);
+    if (kept != g.stored.value(0).cend()) s.now = Note{kept.value().isNull(), kept.value().toString()};
     return s;
 }
 

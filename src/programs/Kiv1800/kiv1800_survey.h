@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace kiv::p1800 {
 
@@ -74,6 +75,9 @@ struct [[nodiscard]] NoteSave {
     QString stored;  // the text kept in the box and, on success, in the row
     db::Outcome outcome;
     bool refused = false;  // the note was changed since it was loaded: nothing written
+    // On success, the note as the row holds it after the save: another program's
+    // kept over the one the box only showed differs from `stored`.
+    std::optional<Note> now;
 };
 db::Check school_row_exists(db::Connection& c);
 // Stores the first 255 characters of `text`, untrimmed, over the note as `loaded`

@@ -147,7 +147,7 @@ void KIV2310F1::save_notes_tab() {
     const db::Guarded g = save_notes(notes_, now);
     if (g.failed()) return dialogs::inform(kError + app::outcome_words(g.outcome), this);
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
-    db::keep_written(notes_, now);
+    if (db::keep_stored(notes_, now, g)) load_notes_tab();  // another program's value kept: shown as stored
     modified_ = false;
     dialogs::inform(kStored, this);
 }

@@ -160,9 +160,16 @@ void KIV2800F1::insert_Text() {
     const db::Guarded g = store_notes(c, record_, n);
     if (g.failed()) return frame::show_ending(app::Ending::told(g.outcome), this);
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
-    db::keep_written(record_, notes_columns(n));
-    notes->set_modified(false);
     notes_ = n;
+    if (db::keep_stored(record_, notes_columns(n), g)) {
+        // Another program's value kept over one the tab only showed: the tab shows what is stored.
+        const db::Read<Notes> read = load_notes(c);
+        if (read) {
+            notes_ = *read;
+            save_text();
+        }
+    }
+    notes->set_modified(false);
     dialogs::inform(kStored, this);
 }
 

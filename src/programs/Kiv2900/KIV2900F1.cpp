@@ -222,7 +222,7 @@ void KIV2900F1::insert_Text() {
     const db::Guarded g = save_notes(c, record_, now);
     if (g.failed()) return dialogs::inform(kDbError + app::outcome_words(g.outcome), this);
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
-    db::keep_written(record_, now);
+    if (db::keep_stored(record_, now, g)) (void)save_text();  // another program's value kept: shown as stored
     modified_ = false;
     dialogs::inform(kStored, this);
 }

@@ -185,8 +185,14 @@ TEST_F(GuardedTest, AFormTheWindowGaveAFieldIsStoredOnlyOverTheValueRead) {
         const db::Guarded g = db::write_changed(c, r, now);
         EXPECT_TRUE(g.wrote());
         EXPECT_EQ(stored(1, "GrpName"), *meanwhile ? QStringLiteral("別的") : QStringLiteral("學費很長"));
-        db::keep_written(r, now);
-        EXPECT_EQ(db::write_changed(c, r, now).end, db::Guarded::End::Unchanged);
+        // The write tells what it left, and the record then stands as stored: the
+        // window shows the kept value again, and a second write writes nothing.
+        ASSERT_EQ(g.stored.size(), 1);
+        EXPECT_EQ(db::text(g.stored.first().value(QStringLiteral("GrpName"))), stored(1, "GrpName"));
+        EXPECT_EQ(db::keep_stored(r, now, g), bool(*meanwhile));
+        EXPECT_EQ(db::text(r.loaded.value(QStringLiteral("GrpName"))), stored(1, "GrpName"));
+        const QVariantMap shown_again = {{QStringLiteral("GrpName"), stored(1, "GrpName")}};
+        EXPECT_EQ(db::write_changed(c, r, shown_again).end, db::Guarded::End::Unchanged);
     }
 }
 

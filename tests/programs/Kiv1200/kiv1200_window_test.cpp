@@ -419,6 +419,49 @@ TEST_F(Kiv1200, AGridCorrectionWritesOnlyItsCellsOverWhatWasListed) {
     EXPECT_EQ(rows("select StdName, SeatNo from KIV7_Student"), (QList<QVariantList>{{"王小華", 7}}));
 }
 
+// The holder the window fills from the name where none was stored, and the
+// deposit kind it shows for none, are the window's own: another program's holder
+// written meanwhile is kept beside the clerk's change, and the window then shows it.
+TEST_F(Kiv1200, AHolderTheWindowFilledFromTheNameKeepsAnotherProgramsHolder) {
+    const auto seed = [this] {
+        sql("delete from KIV7_Student");
+        test::seed_student({.id = "30001",
+                            .grade = 3,
+                            .cls = 2,
+                            .seat = 15,
+                            .more = {{"AcctID", kId}, {"OffNo", kOffNo}, {"AcctNo", kAcctNo}, {"Deposit", QVariant()}}});
+        start();
+        query_all();
+    };
+    {
+        SCOPED_TRACE("the single entry");
+        seed();
+        test::double_click_cell(grid(), 0, kStdName);
+        ASSERT_EQ(w_->SST_Single->currentIndex(), 0);
+        enter("Txt_StdName", "王小明");  // left: the holder is filled from the name
+        EXPECT_EQ(w_->single_tab->Txt_AcctName->text(), "王小明");
+        sql("update KIV7_Student set AcctName = '陳大文' where StdID = '30001'");
+        enter("Txt_StdAddr", "新地址");
+        EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
+        EXPECT_EQ(rows("select AcctName, Deposit, StdAddr from KIV7_Student"), (QList<QVariantList>{{"陳大文", "P", "新地址"}}));
+        EXPECT_EQ(w_->single_tab->Txt_AcctName->text(), "陳大文");  // what is stored
+        enter("Txt_StdTel", "02-1234");
+        EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
+        EXPECT_EQ(rows("select AcctName, StdTel from KIV7_Student"), (QList<QVariantList>{{"陳大文", "02-1234"}}));
+    }
+    {
+        SCOPED_TRACE("the query grid");
+        seed();
+        test::type_cell(grid(), 0, kStdName, "王小名");
+        test::grid_key(grid(), Qt::Key_Tab);
+        EXPECT_EQ(grid()->grid()->text(0, kAcctName), "王小名");
+        sql("update KIV7_Student set AcctName = '陳大文' where StdID = '30001'");
+        EXPECT_EQ(press("Cmd_confirm3"), QStringList{"存 檔 成 功"});
+        EXPECT_EQ(rows("select StdName, AcctName, Deposit from KIV7_Student"), (QList<QVariantList>{{"王小名", "陳大文", "P"}}));
+        EXPECT_EQ(grid()->grid()->text(0, kAcctName), "陳大文");  // what is stored
+    }
+}
+
 TEST_F(Kiv1200, AStudentWhoseIdentitiesCannotBeReadIsNotLoadedForASave) {
     test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15});
     sql("insert into KIV14_StuStas (StdID, StsID) values ('30001', 2)");
