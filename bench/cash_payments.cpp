@@ -9,6 +9,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reads.h"
 #include "reporter.h"
 #include "roots.h"
@@ -226,6 +227,8 @@ void BM_BareReceiptLoop(benchmark::State& state) {
         ids << student(i).toUtf8();
     }
     const QByteArray d = day.toString(Qt::ISODate).toUtf8();
+    const QByteArray read =
+        bench::read_back_sql(slips::ReceiptWriter::printed_columns(slips::ReceiptColumns::Standard), "KIV2800_tmp");
     for (auto _ : state) {
         state.PauseTiming();
         pay_all();
@@ -252,6 +255,7 @@ void BM_BareReceiptLoop(benchmark::State& state) {
         sqlite3_exec(h, "update KIV2_School set Flow_number = 3000", nullptr, nullptr, nullptr);
         sqlite3_finalize(ins);
         sqlite3_finalize(upd);
+        if (bench::read_back(h, read) != values.size()) state.SkipWithError("read-back failed");
         if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
         sqlite3_close(h);
     }
