@@ -1,7 +1,8 @@
 // Program 4100 on a school of 3,000 students with 15 items each: posting every
 // payment as paid in cash, and composing the cash receipts of all of them with
-// computer serials. Each against a bare prepared-statement loop on SQLite
-// writing the same rows and updates in one transaction (the floor).
+// computer serials and reading them back for the print. Each against a bare
+// prepared-statement loop on SQLite writing the same rows and updates (and
+// reading the same columns back) in one transaction (the floor).
 #include "app/session.h"
 #include "db/database.h"
 #include "kiv4100_core.h"
@@ -277,7 +278,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
     runs.row("cash posting (4100)", "BM_CashPosting", "BM_BareCashLoop", 2.0, 300);
-    runs.row("cash receipt composition (4100)", "BM_ReceiptComposition", "BM_BareReceiptLoop", 2.0, 300);
+    // 4200's window composes through the same slips::compose_cash_receipts.
+    runs.row("cash receipt composition (4100, 4200)", "BM_ReceiptComposition", "BM_BareReceiptLoop", 2.0, 300);
     kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }
