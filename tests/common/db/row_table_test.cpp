@@ -16,9 +16,12 @@ TEST(RowTable, AReadIntoATableGivesTheRowsASelectGives) {
     db::Connection c;
     // Repeated, changed, emptied, Null and non-ASCII texts, and a number where a text stood.
     const QList<QVariantList> rows = {
-        {1, QStringLiteral("學費"), QStringLiteral("A")}, {2, QStringLiteral("學費"), QStringLiteral("A ")},
-        {3, QString(), QStringLiteral("A")},              {4, QStringLiteral("學費"), QStringLiteral("")},
-        {5, QStringLiteral("學費 "), 7},                  {6, QStringLiteral("學費 "), QStringLiteral("7")},
+        {1, QStringLiteral("學費"), QStringLiteral("A")},
+        {2, QStringLiteral("學費"), QStringLiteral("A ")},
+        {3, QString(), QStringLiteral("A")},
+        {4, QStringLiteral("學費"), QStringLiteral("")},
+        {5, QStringLiteral("學費 "), 7},
+        {6, QStringLiteral("學費 "), QStringLiteral("7")},
     };
     test::exec(c, QStringLiteral("create temp table Listed (Id, Name, Memo)"));
     for (const QVariantList& r : rows) test::exec(c, QStringLiteral("insert into Listed (Id, Name, Memo) values (?, ?, ?)"), r);

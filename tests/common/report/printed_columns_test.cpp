@@ -40,8 +40,8 @@ QSet<QString> lower(const QStringList& names) {
 
 TEST(PrintedColumns, EveryColumnAWorkTableLayoutPrintsIsReadBack) {
     // The test folder is tests/common/report; the layouts live under src/.
-    const QString src = QDir(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/../../../src"))
-                            .absolutePath();
+    const QString src =
+        QDir(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/../../../src")).absolutePath();
     const struct {
         const char* layouts;  // file names, as a pattern
         QStringList read;
@@ -64,7 +64,8 @@ TEST(PrintedColumns, EveryColumnAWorkTableLayoutPrintsIsReadBack) {
             QSet<QString> fields;
             fields_in(QJsonDocument::fromJson(f.readAll()).object(), fields);
             ++seen;
-            for (const QString& field : fields) EXPECT_TRUE(read.contains(field)) << it.fileName().toStdString() << ": " << field.toStdString();
+            for (const QString& field : fields)
+                EXPECT_TRUE(read.contains(field)) << it.fileName().toStdString() << ": " << field.toStdString();
         }
         EXPECT_GT(seen, 0) << c.layouts;
     }
