@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -101,6 +102,39 @@ private:
     sqlite3* db_ = nullptr;
     std::vector<sqlite3_stmt*> statements_;
 };
+
+// A work table read back as a print reads it: every row, each column's value
+// (a text's bytes, a number) looked at in place, nothing made of them. The rows'
+// count, or -1 when the read failed.
+inline int read_back(sqlite3* db, const QByteArray& select) {
+    sqlite3_stmt* st = nullptr;
+    if (!checked(db, sqlite3_prepare_v2(db, select.constData(), -1, &st, nullptr), SQLITE_OK, select.constData())) return -1;
+    const int n = sqlite3_column_count(st);
+    sqlite3_int64 seen = 0;
+    int rows = 0, rc = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < n; ++i) switch (sqlite3_column_type(st, i)) {
+                case SQLITE_NULL: break;
+                case SQLITE_INTEGER: seen += sqlite3_column_int64(st, i); break;
+                default: {
+                    const unsigned char* text = sqlite3_column_text(st, i);
+                    const int bytes = sqlite3_column_bytes(st, i);
+                    seen += bytes + (bytes > 0 ? text[bytes - 1] : 0);
+                }
+            }
+    }
+    const bool ok = checked(db, rc, SQLITE_DONE, select.constData());
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(seen);
+    return ok ? rows : -1;
+}
+// "select <columns> from <table> order by Grade, Clsid, Seatno<then>": the read-back a print makes.
+inline QByteArray read_back_sql(const QStringList& columns, const char* table, const char* then = "") {
+    return QStringLiteral("select %1 from %2 order by Grade, Clsid, Seatno%3")
+        .arg(columns.join(QStringLiteral(", ")), QLatin1String(table), QLatin1String(then))
+        .toUtf8();
+}
 
 // A listing's floor writes each row as one line of a listing's width (100
 // bytes: its columns' texts cut or padded alike), one fwrite a line.

@@ -1,7 +1,8 @@
 // Program 4100 on a school of 3,000 students with 15 items each: posting every
 // payment as paid in cash, and composing the cash receipts of all of them with
-// computer serials. Each against a bare prepared-statement loop on SQLite
-// writing the same rows and updates in one transaction (the floor).
+// computer serials and reading them back for the print. Each against a bare
+// prepared-statement loop on SQLite writing the same rows and updates (and
+// reading the same columns back) in one transaction (the floor).
 #include "app/session.h"
 #include "db/database.h"
 #include "kiv4100_core.h"
@@ -9,6 +10,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reads.h"
 #include "reporter.h"
 #include "roots.h"
@@ -226,6 +228,8 @@ void BM_BareReceiptLoop(benchmark::State& state) {
         ids << student(i).toUtf8();
     }
     const QByteArray d = day.toString(Qt::ISODate).toUtf8();
+    const QByteArray read =
+        bench::read_back_sql(slips::ReceiptWriter::printed_columns(slips::ReceiptColumns::Standard), "KIV2800_tmp");
     for (auto _ : state) {
         state.PauseTiming();
         pay_all();
@@ -252,6 +256,7 @@ void BM_BareReceiptLoop(benchmark::State& state) {
         sqlite3_exec(h, "update KIV2_School set Flow_number = 3000", nullptr, nullptr, nullptr);
         sqlite3_finalize(ins);
         sqlite3_finalize(upd);
+        if (bench::read_back(h, read) != values.size()) state.SkipWithError("read-back failed");
         if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
         sqlite3_close(h);
     }
@@ -273,7 +278,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
     runs.row("cash posting (4100)", "BM_CashPosting", "BM_BareCashLoop", 2.0, 300);
-    runs.row("cash receipt composition (4100)", "BM_ReceiptComposition", "BM_BareReceiptLoop", 2.0, 300);
+    // 4200's window composes through the same slips::compose_cash_receipts.
+    runs.row("cash receipt composition (4100, 4200)", "BM_ReceiptComposition", "BM_BareReceiptLoop", 2.0, 300);
     kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }

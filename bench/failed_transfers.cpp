@@ -225,8 +225,8 @@ QByteArray text_at(sqlite3_stmt* st, int column) {
 }
 
 // The floor of conversion and notices: the conversion, then the notices' rows
-// read in the notices' order with every column, and one row of every notice
-// column written per student.
+// read in the notices' order with every column, one row of every notice
+// column written per student, and the rows read back as the print reads them.
 void BM_BareLoop(benchmark::State& state) {
     const QByteArray path = root().file(QStringLiteral("mdb/KIV.mdb")).toUtf8();
     const QByteArray d = day.toString(Qt::ISODate).toUtf8();
@@ -238,6 +238,7 @@ void BM_BareLoop(benchmark::State& state) {
              " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
              " left join KIV15_Grade g on g.Grade = s.Grade",
              kFailed, " and coalesce(s.Giro, 0) = 0 order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"});
+    const QByteArray read = bench::read_back_sql(slips::SlipWriter::printed_columns(), "KIV3500_tmp");
     auto work = [&] {
         bench::Bare db(path);
         if (!db.exec("begin immediate") || !bare_conversion(db, d) || !db.exec("commit")) return;
@@ -268,6 +269,7 @@ void BM_BareLoop(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bytes);
         if (!flush() || !bench::checked(db.db(), notices, students, "notices")) return;
+        if (!bench::checked(db.db(), bench::read_back(db.db(), read), students, "read-back")) return;
         db.exec("commit");
     };
     bench::rounds(state, work, reset);
@@ -294,7 +296,8 @@ void BM_ConversionAndFirstRoad(benchmark::State& state) {
 
 // The floor of the first road: the conversion, then the slips' two reads (the
 // payments with their students, the items with their names) and the reasons'
-// identities, one slip row of every column per student and its serial stored.
+// identities, one slip row of every column per student and its serial stored,
+// and the rows read back as the print reads them.
 void BM_BareFirstRoad(benchmark::State& state) {
     const QByteArray path = root().file(QStringLiteral("mdb/KIV.mdb")).toUtf8();
     const QByteArray d = day.toString(Qt::ISODate).toUtf8();
@@ -308,6 +311,7 @@ void BM_BareFirstRoad(benchmark::State& state) {
     const QByteArray items =
         sql({"select p.StdID, p.GrpID, i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')", kJoins,
              " left join KIV4_Item t on t.ItemID = i.ItemID", kFailed, take, " order by p.GrpID, p.rowid, i.ItemID"});
+    const QByteArray read = bench::read_back_sql(slips::SlipWriter::printed_columns(), "KIV3500_tmp");
     auto work = [&] {
         bench::Bare db(path);
         if (!db.exec("begin immediate") || !bare_conversion(db, d) || !db.exec("commit")) return;
@@ -337,6 +341,7 @@ void BM_BareFirstRoad(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bytes);
         if (!bench::checked(db.db(), n, students, "slips")) return;
+        if (!bench::checked(db.db(), bench::read_back(db.db(), read), students, "read-back")) return;
         db.exec("commit");
     };
     bench::rounds(state, work, reset);

@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     fresh();
     {
         db::Connection c;
-        const auto found = p1200::search(c, p1200::Criteria{});
+        const auto found = p1200::search(c, p1200::Criteria{}).rows;
         if (!found || found->size() != kStudents) return 2;
         query_rows = *found;
     }

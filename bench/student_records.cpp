@@ -57,7 +57,7 @@ void fresh() {
 
 void layer_query() {
     kiv::db::Connection c;
-    const auto rows = kiv::p1200::search(c, kiv::p1200::Criteria{});
+    const auto rows = kiv::p1200::search(c, kiv::p1200::Criteria{}).rows;
     if (!rows || rows->size() != kStudents) std::abort();
 }
 

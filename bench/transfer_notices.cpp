@@ -11,6 +11,7 @@
 #include "slips/rows.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reads.h"
 #include "reporter.h"
 
@@ -83,7 +84,8 @@ void BM_Notices(benchmark::State& state) {
 }
 
 // The floor: the same payment rows read and the same rows, column for column,
-// inserted in one transaction with raw prepared statements.
+// inserted in one transaction with raw prepared statements, then read back in
+// the order they were written as the print reads them.
 void BM_BareLoop(benchmark::State& state) {
     const QByteArray path = root().file(QStringLiteral("mdb/KIV.mdb")).toUtf8();
     const QByteArray d = day.toString(Qt::ISODate).toUtf8();
@@ -106,6 +108,8 @@ void BM_BareLoop(benchmark::State& state) {
             continue;
         (columns[k - 1].startsWith(QLatin1String("Stotalamt")) ? zeros : texts) << k;
     }
+    const QByteArray read = bench::read_back_sql(slips::SlipWriter::printed_columns(), "KIV3500_tmp", ", rowid");
+    bench::clear_floor_error();
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
@@ -159,6 +163,7 @@ void BM_BareLoop(benchmark::State& state) {
         }
         flush();
         for (sqlite3_stmt* st : {sel, del, ins}) sqlite3_finalize(st);
+        if (bench::read_back(db, read) <= 0) state.SkipWithError("read-back failed");
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
@@ -169,7 +174,7 @@ void BM_Kiv2310R1_1000_notices_to_pdf(benchmark::State& state) {
     const p2310::FlowResult flow = p2310::write_transfer_notices(input());
     if (!flow.ready) std::abort();
     db::Connection c;
-    const QList<QVariantMap> rows = flow.printed.mid(0, 1000);
+    const db::RowTable rows = flow.printed.first(1000);
     const QVariantMap school = db::select(c, QStringLiteral("select * from KIV2_School"), {}, bench::read_ok()).value(0);
     QTemporaryDir dir;
     double ms = 0;
@@ -181,7 +186,7 @@ void BM_Kiv2310R1_1000_notices_to_pdf(benchmark::State& state) {
             std::fprintf(stderr, "%s\n", qPrintable(r.outcome().description));
             std::abort();
         }
-        const report::Document doc = r->run(rows);
+        const report::Document doc = r->run_table(rows);
         if (const db::Outcome written = report::write_pdf(doc, dir.filePath("notices.pdf")); !written) {
             std::fprintf(stderr, "%s\n", qPrintable(written.description));
             std::abort();

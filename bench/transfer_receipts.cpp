@@ -1,14 +1,16 @@
 // Transfer receipts of one collection: 3,000 students with 15 items composed
 // into KIV2800_tmp with computer serials stored on their payments, standard
-// and itemized, in one transaction, against a bare prepared-statement loop on
-// SQLite writing the same rows and serials (the floor); and 3,000 rows of the
-// one-part receipt laid out into the page model.
+// and itemized, and read back for the print, in one transaction, against a bare
+// prepared-statement loop on SQLite writing the same rows and serials and reading
+// the same columns back (the floor); and 3,000 rows of the one-part receipt laid
+// out into the page model.
 #include "db/database.h"
 #include "db/schema.h"
 #include "kiv2800_core.h"
 #include "kiv2800_layouts.h"
 #include "slips/receipt_rows.h"
 
+#include "bare.h"
 #include "reads.h"
 #include "reporter.h"
 
@@ -148,6 +150,11 @@ void bare_run(benchmark::State& state, p2800::Family family) {
     const QByteArray update = "update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?";
     const QByteArray day_text = day.toString(Qt::ISODate).toUtf8();
     const int autonum = int(cols.indexOf(QStringLiteral("autonum")));
+    const QByteArray read = bench::read_back_sql(
+        slips::ReceiptWriter::printed_columns(family == p2800::Family::Standard ? slips::ReceiptColumns::Standard
+                                                                                : slips::ReceiptColumns::Itemized),
+        "KIV2800_tmp");
+    bench::clear_floor_error();
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray path = QFile::encodeName(fresh_copy(dir, ++run));
@@ -179,6 +186,7 @@ void bare_run(benchmark::State& state, p2800::Family family) {
         sqlite3_exec(h, "update KIV2_School set Flow_number = 3000", nullptr, nullptr, nullptr);
         sqlite3_finalize(ins);
         sqlite3_finalize(upd);
+        if (bench::read_back(h, read) != values.size()) state.SkipWithError("read-back failed");
         if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
         sqlite3_close(h);
     }
@@ -190,13 +198,14 @@ void BM_BareItemizedLoop(benchmark::State& state) { bare_run(state, p2800::Famil
 
 void BM_Kiv2800R1_3000_rows_to_pages(benchmark::State& state) {
     QTemporaryDir dir;
-    QStringList cols;
-    QList<QVariantMap> rows;
-    for (const QVariantList& v : composed_rows(dir, p2800::Family::Standard, &cols)) {
-        QVariantMap m;
-        for (int i = 0; i < cols.size(); ++i) m.insert(cols[i], v[i]);
-        rows << m;
+    // The rows as the composition hands them to the layout.
+    db::Connection c(fresh_copy(dir, 0));
+    const p2800::ComposeResult composed = p2800::compose(c, input(p2800::Family::Standard));
+    if (!composed.ok()) {
+        state.SkipWithError(qPrintable(composed.ending.text));
+        return;
     }
+    const db::RowTable& rows = composed.composed;
     report::forms::ReceiptContext cx;
     cx.school = QVariantMap{{QStringLiteral("SchName"), QStringLiteral("測試國民小學")},
                             {QStringLiteral("print_select"), 2},
@@ -208,7 +217,7 @@ void BM_Kiv2800R1_3000_rows_to_pages(benchmark::State& state) {
             state.SkipWithError(qPrintable(o.report.outcome().description));
             break;
         }
-        const report::Document doc = o.report->run(rows);
+        const report::Document doc = o.report->run_table(rows);
         benchmark::DoNotOptimize(doc.pages.size());
     }
     state.SetItemsProcessed(state.iterations() * students);

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Fails when a function of src/ hands its failure back through a text pointer
-# (`QString* error`, a refusal, a message) instead of answering with its outcome:
+# (`QString* error`, a refusal, a message), or one of a header through an outcome
+# pointer (`db::Outcome* unstored`), instead of answering with its outcome:
 # a caller can pass nullptr or forget to look, and the failure is lost or told in
 # the wrong words. A function that can fail answers with db::Outcome, db::Read<T>
 # or a result struct that carries an Outcome, all [[nodiscard]].
@@ -16,6 +17,14 @@ find "$src/src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
     xargs grep -nP "$named|$unnamed" | grep -Pv '^[^:]+:\d+:\s*//' >"$found" || true
 if [ -s "$found" ]; then
     echo "failures handed back through a text pointer:"
+    cat "$found"
+    exit 1
+fi
+# Nor through an outcome pointer of a header's function: a read answers its outcome with its value.
+find "$src/src" -type f -name '*.h' | sort | xargs grep -nP '\bOutcome\s*\*\s*\w*\s*[,)=]' |
+    grep -Pv '^[^:]+:\d+:\s*//' >"$found" || true
+if [ -s "$found" ]; then
+    echo "outcomes handed back through a pointer:"
     cat "$found"
     exit 1
 fi

@@ -804,6 +804,10 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
 
 int RowView::size() const { return sqlite3_column_count(st_); }
 
+QString RowView::name(int i) const {
+    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st_, i))).remove(u'"');
+}
+
 QVariant RowView::value(int i) const { return column(st_, i); }
 
 bool RowView::null(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }

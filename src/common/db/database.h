@@ -200,6 +200,7 @@ class RowView {
 public:
     explicit RowView(sqlite3_stmt* st) : st_(st) {}
     int size() const;
+    QString name(int i) const;    // the column's name, as select() keys it
     QVariant value(int i) const;  // as select_rows() gives it
     bool null(int i) const;       // as value(i).isNull()
     QString text(int i) const;    // as text(value(i))

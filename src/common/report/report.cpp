@@ -5,24 +5,11 @@
 #include "report/format.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
 #include <QPageSize>
 
 namespace kiv::report {
 namespace {
-
-// Columns are matched without regard to case, as the work tables' engine did.
-class RowView {
-public:
-    explicit RowView(const QVariantMap& row) {
-        for (auto it = row.cbegin(); it != row.cend(); ++it) values_.insert(it.key().toLower(), it.value());
-    }
-    QVariant value(const QString& lower_field) const { return values_.value(lower_field); }
-
-private:
-    QHash<QString, QVariant> values_;
-};
 
 // A barcode face at a point size: the width of one module as the face would
 // print it; a box too narrow for that gets narrower modules so no bar is cut.
@@ -106,15 +93,14 @@ void add_text(QList<Item>& items, const Control& c, const QString& text, QPointF
     items.append(it);
 }
 
-// One control at a section origin; `row` is null for the parts that do not
-// depend on the row.
-void lay_out(QList<Item>& items, const Control& c, QPointF origin, const RowView* row, const QString& lower_field) {
+// One control at a section origin; `value` is the row's value of a text box's
+// column, null for the parts that do not depend on the row.
+void lay_out(QList<Item>& items, const Control& c, QPointF origin, const QVariant* value) {
     if (!c.visible) return;
     switch (c.kind) {
         case Kind::Label:
         case Kind::TextBox: {
-            const QString text =
-                c.kind == Kind::Label ? c.caption : format_value(row ? row->value(lower_field) : QVariant(), c.format);
+            const QString text = c.kind == Kind::Label ? c.caption : format_value(value ? *value : QVariant(), c.format);
             if (barcode_face(c.font.name) != Barcode::None)
                 add_barcode(items, c, text, origin);
             else
@@ -218,7 +204,9 @@ db::Outcome Report::load_picture(const QString& name, const QString& path) {
     return {};
 }
 
-Document Report::run(const QList<QVariantMap>& rows) const {
+Document Report::run(const QList<QVariantMap>& rows) const { return run_table(db::RowTable::of(rows)); }
+
+Document Report::run_table(const db::RowTable& rows) const {
     Document doc;
     doc.name = layout_.name;
     doc.caption = layout_.caption;
@@ -229,7 +217,7 @@ Document Report::run(const QList<QVariantMap>& rows) const {
     // origin; controls keep the design's order, later ones drawn over earlier ones.
     struct Slot {
         const Control* bound = nullptr;
-        QString field;
+        int column = -1;  // of the rows, for a text box
         QList<Item> fixed;
     };
     QList<Slot> plan;
@@ -239,9 +227,9 @@ Document Report::run(const QList<QVariantMap>& rows) const {
         Slot s;
         if (c.kind == Kind::TextBox) {
             s.bound = &c;
-            s.field = c.field.toLower();
+            s.column = rows.column(c.field);
         } else {
-            lay_out(s.fixed, c, QPointF(0, 0), nullptr, QString());
+            lay_out(s.fixed, c, QPointF(0, 0), nullptr);
             fixed_count += int(s.fixed.size());
         }
         plan.append(std::move(s));
@@ -253,7 +241,7 @@ Document Report::run(const QList<QVariantMap>& rows) const {
     double y = top;
     Page page;
     bool page_open = false;
-    for (const QVariantMap& row : rows) {
+    for (qsizetype row = 0; row < rows.size(); ++row) {
         // A section is kept whole: one that does not fit starts the next page.
         const bool fits = y + section <= page_bottom;
         if (page_open && (layout_.row_break == RowBreak::Page || !fits)) {
@@ -264,15 +252,14 @@ Document Report::run(const QList<QVariantMap>& rows) const {
         page_open = true;
         const QPointF origin(layout_.margin_left, y);
         page.items.reserve(page.items.size() + fixed_count + plan.size());
-        const RowView view(row);
         // A blank row keeps its place, and so the page breaks, but draws nothing.
-        if (bare_rows_ && bare_rows_(row)) {
+        if (bare_rows_ && bare_rows_(rows, row)) {
             y += section;
             continue;
         }
         for (const Slot& s : plan) {
             if (s.bound) {
-                lay_out(page.items, *s.bound, origin, &view, s.field);
+                lay_out(page.items, *s.bound, origin, &rows.value(row, s.column));
                 continue;
             }
             for (Item it : s.fixed) {

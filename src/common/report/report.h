@@ -2,6 +2,7 @@
 // A report: its layout, changed by the report's set-up code through control
 // names, then run on the rows of a work table into a page model.
 
+#include "db/row_table.h"
 #include "report/layout.h"
 #include "report/page.h"
 
@@ -39,12 +40,15 @@ public:
 
     // Rows the test picks take their section's place and print nothing in
     // it: a filler half of a sheet stays blank.
-    using RowTest = std::function<bool(const QVariantMap& row)>;
+    using RowTest = std::function<bool(const db::RowTable& rows, qsizetype row)>;
     void set_bare_rows(RowTest picks) { bare_rows_ = std::move(picks); }
 
     // Lays the rows out, one detail section per row, one page per row or
     // stacked down the page as the layout says.
     Document run(const QList<QVariantMap>& rows) const;
+    // The same of a read's rows: each text box's column is looked up once (one
+    // the rows lack prints as a column a map lacks).
+    Document run_table(const db::RowTable& rows) const;
 
 private:
     Layout layout_;

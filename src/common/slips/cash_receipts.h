@@ -61,7 +61,7 @@ struct [[nodiscard]] CashComposeResult {
     int receipts = 0;
     // The work table's rows as this run composed them, read back in its
     // transaction; what the receipts print from (empty when not composed).
-    QList<QVariantMap> composed;
+    db::RowTable composed;
     // Refused: the students whose payments another program numbered or changed
     // after they were selected (numbered_student); nothing was written, and the
     // outcome is the deliberate rollback (db::rolled_back).

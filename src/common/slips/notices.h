@@ -104,7 +104,7 @@ public:
     const QString& refusal() const { return refusal_; }
     int notices() const { return notices_; }
     // The notices as written, read back in the filling transaction (SlipWriter::written).
-    db::Read<QList<QVariantMap>> written(SlipWriter::Order order) const { return writer_.written(order); }
+    db::Read<db::RowTable> written(SlipWriter::Order order) const { return writer_.written(order); }
 
 private:
     NoticeOptions options_;
@@ -122,7 +122,7 @@ struct [[nodiscard]] NoticeRun {
     db::Outcome outcome;  // failure: nothing written; message() the refusal or the database's reason
     QString refusal;      // set when a notice was refused
     int notices = 0;
-    QList<QVariantMap> written;  // the work table as this run left it; empty on failure
+    db::RowTable written;  // the work table as this run left it; empty on failure
 };
 NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, const NoticeOptions& options,
                         const Placement& placement, const std::function<qint64(const NoticeSource& first)>& fee_of);
@@ -152,7 +152,7 @@ struct NoticeFlow {
     QVariantMap school;  // the school row the layout sets itself up from
     int rows = 0;
     // The work table as the run left it, read back in its transaction: what is printed.
-    QList<QVariantMap> printed;
+    db::RowTable printed;
 };
 
 }  // namespace kiv::slips

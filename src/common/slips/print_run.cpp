@@ -317,7 +317,7 @@ public:
     // The work table filled with a slip per student of `now`, each payment
     // locked and, where its serial is new, numbered; the serial closed; the
     // rows as written read back into `slip_rows`.
-    db::Outcome write_slips(db::Connection& c, const Selected& now, SerialRun& serial, QList<QVariantMap>& slip_rows) {
+    db::Outcome write_slips(db::Connection& c, const Selected& now, SerialRun& serial, db::RowTable& slip_rows) {
         SlipContext cx = context(now.school);
         if (!in_.hide_identity) {
             auto identities = select_identities(c, in_.selection);
@@ -360,7 +360,7 @@ public:
 
     // The host lays out and prints the rows written (`slip_rows`), over the
     // school row as this run sees it (the deadlines just stored included).
-    db::Outcome print(db::Connection& c, const QList<QVariantMap>& slip_rows, const FinishStep& finish, Finish& done) {
+    db::Outcome print(db::Connection& c, const db::RowTable& slip_rows, const FinishStep& finish, Finish& done) {
         if (slip_rows.isEmpty()) return refuse(kNothingFound);
         const auto school_now_read = school_row(c);
         if (!school_now_read) return stop(kDbError, school_now_read.outcome());
@@ -410,7 +410,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         if (!now) return run.end();
         db::Outcome out = serial.prepare(c);
         if (!out) return run.stop(QString(), out);
-        QList<QVariantMap> slip_rows;
+        db::RowTable slip_rows;
         out = run.write_slips(c, *now, serial, slip_rows);
         if (!out) return out;
         return run.print(c, slip_rows, finish, done);

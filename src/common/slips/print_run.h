@@ -189,7 +189,7 @@ struct [[nodiscard]] Finish {
     app::Ending ending;
     std::function<void()> after_commit;
 };
-using FinishStep = std::function<Finish(db::Connection& c, const QVariantMap& school, const QList<QVariantMap>& slip_rows)>;
+using FinishStep = std::function<Finish(db::Connection& c, const QVariantMap& school, const db::RowTable& slip_rows)>;
 
 // The host's questions (the printer), asked after a first look at the selection
 // and before the transaction begins, so no transaction waits on a person; a

@@ -80,8 +80,16 @@ db::Outcome ReceiptWriter::write_filler(qint64 grade, const QString& grade_label
                     {grade, grade_label, clsid, kFillerSeat});
 }
 
-db::Read<QList<QVariantMap>> ReceiptWriter::composed() const {
-    return db::read_maps(c_, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"));
+QStringList ReceiptWriter::printed_columns(ReceiptColumns columns) {
+    QStringList names = column_names(columns);
+    names.removeOne(QStringLiteral("Grade"));
+    names.removeOne(QStringLiteral("Clsid"));
+    return names;
+}
+
+db::Read<db::RowTable> ReceiptWriter::composed() const {
+    return db::read_table(c_, QStringLiteral("select %1 from KIV2800_tmp order by Grade, Clsid, Seatno")
+                                  .arg(printed_columns(columns_).join(QStringLiteral(", "))));
 }
 
 }  // namespace kiv::slips

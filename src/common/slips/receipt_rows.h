@@ -6,6 +6,7 @@
 
 #include "db/database.h"
 #include "db/read.h"
+#include "db/row_table.h"
 
 #include <QList>
 #include <QString>
@@ -66,10 +67,13 @@ public:
     db::Outcome write_filler(qint64 grade, const QString& grade_label, qint64 clsid);
 
     static QStringList column_names(ReceiptColumns columns);
+    // What the layouts of the family print, and the filler test reads: the columns
+    // written but the grade and class numbers, which sort the rows.
+    static QStringList printed_columns(ReceiptColumns columns);
     // The table's receipts as the layouts print them, by grade, class and seat.
     // Read inside the composing transaction: a composition of another window
     // committed after this one cannot put its receipts in this run's print.
-    db::Read<QList<QVariantMap>> composed() const;
+    db::Read<db::RowTable> composed() const;
 
 private:
     db::Connection& c_;

@@ -304,10 +304,12 @@ SlipWriter::SlipWriter(db::Connection& c, WriteColumns columns)
 
 db::Outcome SlipWriter::clear() { return db::exec(c_, QStringLiteral("delete from KIV3500_tmp")); }
 
-db::Read<QList<QVariantMap>> SlipWriter::written(Order order) const {
-    return db::read_maps(c_, order == Order::InWriteOrder
-                                 ? QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid")
-                                 : QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"));
+QStringList SlipWriter::printed_columns() { return column_list(WriteColumns::split()); }
+
+db::Read<db::RowTable> SlipWriter::written(Order order) const {
+    static const QString columns = printed_columns().join(QStringLiteral(", "));
+    return db::read_table(c_, QStringLiteral("select %1 from KIV3500_tmp order by Grade, Clsid, Seatno%2")
+                                  .arg(columns, order == Order::InWriteOrder ? QStringLiteral(", rowid") : QString()));
 }
 
 namespace {

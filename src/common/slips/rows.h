@@ -6,6 +6,7 @@
 
 #include "db/database.h"
 #include "db/read.h"
+#include "db/row_table.h"
 
 #include <QDate>
 #include <QHash>
@@ -179,8 +180,11 @@ public:
     // The table's slips as the layouts print them: by grade, class and seat,
     // then (`InWriteOrder`) as written. Read inside the filling transaction, so a
     // fill of another window committed after this one cannot reach this print.
+    // The columns read are those the slip and notice layouts print (all a split
+    // slip with its store section writes).
     enum class Order { BySeat, InWriteOrder };
-    db::Read<QList<QVariantMap>> written(Order order = Order::BySeat) const;
+    db::Read<db::RowTable> written(Order order = Order::BySeat) const;
+    static QStringList printed_columns();
 
 private:
     db::Connection& c_;

@@ -126,8 +126,7 @@ db::Outcome SerialRun::next(db::Connection& c, const QString& stored, const QStr
     return {};
 }
 
-db::Outcome SerialRun::close(db::Connection& c, const std::function<db::Read<QList<QVariantMap>>()>& read_back,
-                             QList<QVariantMap>& rows) {
+db::Outcome SerialRun::close(db::Connection& c, const std::function<db::Read<db::RowTable>()>& read_back, db::RowTable& rows) {
     const db::Outcome o = close(c);
     if (!o) return o;
     auto read = read_back();

@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "db/guarded.h"
 #include "db/read.h"
+#include "db/row_table.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,8 +62,7 @@ public:
     db::Outcome close(db::Connection& c);
     // The same, then the work rows the run filled read back into `rows`, still in its
     // transaction: what the run prints, whatever another window fills after its commit.
-    db::Outcome close(db::Connection& c, const std::function<db::Read<QList<QVariantMap>>()>& read_back,
-                      QList<QVariantMap>& rows);
+    db::Outcome close(db::Connection& c, const std::function<db::Read<db::RowTable>()>& read_back, db::RowTable& rows);
 
     SerialMode mode() const { return mode_; }
     const QString& prefix_box() const { return prefix_; }

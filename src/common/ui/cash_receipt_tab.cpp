@@ -31,8 +31,8 @@ slips::CashReceiptInput cash_input(const SlipSelection& selection, const ItemChe
     return in;
 }
 
-QList<QVariantMap> compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial,
-                                    const CashRoad& road, QWidget* parent) {
+db::RowTable compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial, const CashRoad& road,
+                              QWidget* parent) {
     const auto tell = [&](const QString& text) {
         std::optional<CursorAside> aside;
         if (road.cursor_aside) aside.emplace();

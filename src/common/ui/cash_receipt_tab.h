@@ -36,8 +36,8 @@ slips::CashReceiptInput cash_input(const SlipSelection& selection, const ItemChe
 // Composes the receipts of `in` in the work table over `school` (its note), the
 // computer serial prepared and reached shown. The receipts to print, as the
 // composition read them back in its transaction; none when refused (told).
-QList<QVariantMap> compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial,
-                                    const CashRoad& road, QWidget* parent);
+db::RowTable compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial, const CashRoad& road,
+                              QWidget* parent);
 
 // The note the receipts carry, in its box; without a school row the box is
 // emptied and `no_school` told.

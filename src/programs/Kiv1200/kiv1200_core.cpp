@@ -491,23 +491,18 @@ db::Guarded store_derived(db::Connection& c, const QList<QVariantList>& rows, co
 // What a read found, its derived columns stored. When a row was changed between the read
 // and the store, it is read again inside a transaction, where no other program writes: the
 // rows shown are the ones the columns were derived from. Rows that already hold their
-// derived values write nothing, so a file that cannot be written still lists them. With
-// `unstored` given, a store the file refused (read-only, full, held) still lists the rows
-// as read, their derived values shown, and the fault is put there.
-db::Read<QList<QVariantList>> read_with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read,
-                                                const std::function<db::Guarded(QList<QVariantList>&)>& store,
-                                                db::Outcome* unstored = nullptr) {
+// derived values write nothing, so a file that cannot be written still lists them. A store
+// the file refused (read-only, full, held) still lists the rows as read, their derived
+// values shown, with the fault in `unstored`.
+SearchResult read_with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read,
+                               const std::function<db::Guarded(QList<QVariantList>&)>& store) {
     using Rows = db::Read<QList<QVariantList>>;
-    Rows found = read();
-    if (!found || found->isEmpty()) return found;
-    QList<QVariantList> rows = std::move(found).value();
+    SearchResult r{read(), {}};
+    if (!r.rows || r.rows->isEmpty()) return r;
+    QList<QVariantList> rows = std::move(r.rows).value();
     db::Guarded stored = store(rows);
-    if (stored.failed() && unstored) {
-        *unstored = stored.outcome;
-        return rows;
-    }
-    if (stored.failed()) return Rows::failed(stored.outcome);
-    if (!stored.refused()) return rows;
+    if (stored.failed()) return {std::move(rows), stored.outcome};
+    if (!stored.refused()) return {std::move(rows), {}};
     QList<QVariantList> fresh;
     const db::Outcome o = db::in_transaction(c, [&] {
         Rows again = read();
@@ -515,22 +510,23 @@ db::Read<QList<QVariantList>> read_with_derived(db::Connection& c, const std::fu
         fresh = std::move(again).value();
         stored = store(fresh);
         if (stored.failed()) return stored.outcome;
-        return stored.refused() ? db::failed(QStringLiteral("資料在查詢後已被其他程式異動")) : db::Outcome{};
+        // Changed again under the transaction's own read: nothing is stored and the search says so.
+        return stored.refused() ? db::roll_back() : db::Outcome{};
     });
-    if (o) return fresh;
-    if (unstored && stored.failed()) {
-        *unstored = o;
-        return rows;
-    }
-    return Rows::failed(o);
+    if (o) return {std::move(fresh), {}};
+    if (stored.failed()) return {std::move(rows), o};
+    if (db::rolled_back(o)) return {Rows::failed(db::failed(QStringLiteral("資料在查詢後已被其他程式異動"))), {}};
+    return {Rows::failed(o), {}};
 }
 
-// Found rows with their derived columns stored; a failed store is the read's failure, unless
-// `unstored` takes it.
-db::Read<QList<QVariantList>> with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read,
-                                           db::Outcome* unstored = nullptr) {
-    return read_with_derived(
-        c, read, [&c](QList<QVariantList>& rows) { return write_back_derived(c, rows); }, unstored);
+// Found rows with their derived columns stored; a failed store is the read's failure.
+db::Read<QList<QVariantList>> stored_or_failed(SearchResult r) {
+    if (!r.unstored) return db::Read<QList<QVariantList>>::failed(r.unstored);
+    return std::move(r.rows);
+}
+
+SearchResult with_derived(db::Connection& c, const std::function<db::Read<QList<QVariantList>>()>& read) {
+    return read_with_derived(c, read, [&c](QList<QVariantList>& rows) { return write_back_derived(c, rows); });
 }
 
 }  // namespace
@@ -558,9 +554,8 @@ db::Guarded write_back_derived(db::Connection& c, QList<QVariantList>& rows) {
         });
 }
 
-db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k, db::Outcome* unstored) {
-    return with_derived(
-        c, [&] { return query(c, k); }, unstored);
+SearchResult search(db::Connection& c, const Criteria& k) {
+    return with_derived(c, [&] { return query(c, k); });
 }
 
 db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows) {
@@ -635,7 +630,8 @@ db::Read<QList<QVariantList>> load_class(db::Connection& c, int grade, int cls, 
                              {grade, cls});
     };
     if (write_back)
-        return read_with_derived(c, read, [&c](QList<QVariantList>& rows) { return write_back_counter_mark(c, rows); });
+        return stored_or_failed(
+            read_with_derived(c, read, [&c](QList<QVariantList>& rows) { return write_back_counter_mark(c, rows); }));
     auto found = read();
     if (!found) return found;
     QList<QVariantList> rows = std::move(found).value();
@@ -877,7 +873,7 @@ db::Read<QList<QVariantList>> search_duplicates(db::Connection& c, DuplicateKind
                             "(SELECT %2 FROM KIV7_Student WHERE DelMark = 0 AND %3 GROUP BY %2 HAVING COUNT(*) > 1) "
                             "ORDER BY %4")
                             .arg(query_select(), QLatin1String(q.value), QLatin1String(q.takes_part), QLatin1String(q.order));
-    return with_derived(c, [&] { return db::read_rows(c, sql); });
+    return stored_or_failed(with_derived(c, [&] { return db::read_rows(c, sql); }));
 }
 
 ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, const QDate& today) {

@@ -203,9 +203,12 @@ static_assert(db::table_of_enum(kQueryTable, kQueryColumns),
 db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k);
 // The search: the rows found, with Check_Giro and Str_Grade set and written back where a
 // student does not hold them yet, all in one transaction (a row changed meanwhile is read
-// again in one). With `unstored` given, a store the file refuses lists the rows all the same
-// and the fault is put there; without, it is the search's failure.
-db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k, db::Outcome* unstored = nullptr);
+// again in one). A store the file refuses lists the rows all the same, with its fault.
+struct [[nodiscard]] SearchResult {
+    db::Read<QList<QVariantList>> rows;  // failed: nothing is listed
+    db::Outcome unstored;                // ok, or why the derived columns could not be stored
+};
+SearchResult search(db::Connection& c, const Criteria& k);
 // Sets Check_Giro and Str_Grade of query rows from their Giro and Grade and stores
 // those a student does not hold yet, each only while the student still holds the Giro
 // and Grade read, counted: one changed or deleted since is named and nothing is stored.

@@ -202,8 +202,8 @@ void QueryTab::Cmd_select_Click() {
     // A list the file refused is told by the emptying already; the search would meet the same fault.
     const bool read = w_.clear_Text1();
     db::Connection c;
-    db::Outcome unstored;
-    const auto found = read ? search(c, k, &unstored) : db::Read<QList<QVariantList>>(QList<QVariantList>());
+    const SearchResult searched = read ? search(c, k) : SearchResult{QList<QVariantList>(), {}};
+    const auto& found = searched.rows;
     if (!read || !found) {
         if (!found) frame::show_ending(app::Ending::told(found.outcome()), &w_);
         // Nothing listed: what the last search showed is no ground for a save.
@@ -234,7 +234,7 @@ void QueryTab::Cmd_select_Click() {
     Cmd_select->setEnabled(true);
     st_.query_done = true;
     // The rows were read; only the columns derived from them could not be stored.
-    if (!unstored) frame::show_ending(app::Ending::plain_failure(unstored), &w_);
+    if (!searched.unstored) frame::show_ending(app::Ending::plain_failure(searched.unstored), &w_);
 }
 
 void QueryTab::grid_double_click(int row, int column) {

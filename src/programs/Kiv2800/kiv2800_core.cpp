@@ -431,7 +431,7 @@ RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
     res.receipts = composed.receipts;
 
     // The receipts as this composition left them.
-    const QList<QVariantMap>& receipts = composed.composed;
+    const db::RowTable& receipts = composed.composed;
     if (receipts.isEmpty()) return stop(kNothingFound);
     const auto school_now = slips::school_row(c);
     if (!school_now) return stopped(school_now.outcome());
@@ -439,7 +439,7 @@ RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
     const OpenedReceipt opened = open_receipt(res.layout, cx);
     if (!opened.report) return stop(kDbError);
     if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);
-    const report::Document doc = opened.report->run(receipts);
+    const report::Document doc = opened.report->run_table(receipts);
     if (!in.preview) {
         res.ending = report::forms::print_ending(output.print, doc);
         return res;

@@ -124,7 +124,7 @@ struct [[nodiscard]] ComposeResult {
     int receipts = 0;
     // The work table as this composition left it, read back in its transaction:
     // what the layouts print (empty when not composed).
-    QList<QVariantMap> composed;
+    db::RowTable composed;
     bool ok() const { return !ending.failed; }
 };
 

@@ -361,7 +361,7 @@ void KIV2900F1::print_data(const FlowResult& flow) {
     print_report(flow.school, flow.printed, [&] { return report::forms::open_notice(flow.report, cx); });
 }
 
-void KIV2900F1::print_report(const QVariantMap& school, const QList<QVariantMap>& rows,
+void KIV2900F1::print_report(const QVariantMap& school, const db::RowTable& rows,
                              const std::function<db::Read<report::Report>()>& open) {
     report::forms::RowsPrint p;
     p.preview = preview();

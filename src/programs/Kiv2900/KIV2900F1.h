@@ -60,8 +60,7 @@ private:
     bool Check_Text1();
     void select_data1();
     // The work table's rows through the layout `open` gives, previewed or printed.
-    void print_report(const QVariantMap& school, const QList<QVariantMap>& rows,
-                      const std::function<db::Read<report::Report>()>& open);
+    void print_report(const QVariantMap& school, const db::RowTable& rows, const std::function<db::Read<report::Report>()>& open);
 
     bool modified_ = false;
     bool notes_read_ = false;

@@ -116,7 +116,7 @@ struct SlipFlow {
     QVariantMap school;
     int rows = 0;
     // The slips as the run wrote them, read back in its transaction: what is printed.
-    QList<QVariantMap> printed;
+    db::RowTable printed;
 };
 SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in);
 

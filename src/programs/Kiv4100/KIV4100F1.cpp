@@ -478,8 +478,8 @@ bool KIV4100F1::Check_Text5() {
     return s->confirm_whole_school(print_->preview(), kWholeSchoolPrint, this);
 }
 
-void KIV4100F1::show_document(const report::Report& r, const QList<QVariantMap>& rows) {
-    const report::Document doc = r.run(rows);
+void KIV4100F1::show_document(const report::Report& r, const db::RowTable& rows) {
+    const report::Document doc = r.run_table(rows);
     if (print_->preview()) {
         CursorAside aside;
         report::preview_modeless(doc, this);
@@ -509,18 +509,18 @@ void KIV4100F1::select_data5() {
             return;
         }
         if (!opened.inform.isEmpty()) dialogs::inform(opened.inform, this);
-        show_document(*opened.report, {school_.row, school_.row});
+        show_document(*opened.report, db::RowTable::of({school_.row, school_.row}));
         return;
     }
     if (!Check_Text5()) return;
     const ReceiptInput in = cash_input(*selection5, *items_, *Frame9, Chk_zero5->isChecked(), parts == 3);
-    const QList<QVariantMap> rows = compose_cash_run(
+    const db::RowTable rows = compose_cash_run(
         in, school_, *Frame9, {.read_error = kDbError, .no_school = kNoSchoolPrint, .nothing_found = kNothingFound}, this);
     if (rows.isEmpty()) return;
     print_data5(rows);
 }
 
-void KIV4100F1::print_data5(const QList<QVariantMap>& rows) {
+void KIV4100F1::print_data5(const db::RowTable& rows) {
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
     const report::forms::OpenedReceipt opened = report::forms::open_cash_receipt(
         receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, report::forms::CashHost::Payments);

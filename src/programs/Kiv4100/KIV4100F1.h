@@ -97,8 +97,8 @@ private:
     void Clear_Text5();
     bool Check_Text5();
     void select_data5();
-    void print_data5(const QList<QVariantMap>& rows);
-    void show_document(const report::Report& report, const QList<QVariantMap>& rows);
+    void print_data5(const db::RowTable& rows);
+    void show_document(const report::Report& report, const db::RowTable& rows);
     void save_Flow_abc();
     void save_text5();
     void insert_Text6();

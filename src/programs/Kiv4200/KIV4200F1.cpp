@@ -160,7 +160,7 @@ void KIV4200F1::select_data() {
             dialogs::inform(kNoSchoolPrint, this);
             return;
         }
-        show_document(layout_of(choice(true)), {school_.row, school_.row});
+        show_document(layout_of(choice(true)), db::RowTable::of({school_.row, school_.row}));
         return;
     }
     {
@@ -173,17 +173,17 @@ void KIV4200F1::select_data() {
                         .no_school = kNoSchoolPrint,
                         .nothing_found = kNothingFound,
                         .failed_on_file = [this] { print_->skip_store(); }};
-    const QList<QVariantMap> rows = compose_cash_run(in, school_, *serial, road, this);
+    const db::RowTable rows = compose_cash_run(in, school_, *serial, road, this);
     if (rows.isEmpty()) return;
     print_data(rows);
 }
 
-void KIV4200F1::print_data(const QList<QVariantMap>& rows) {
+void KIV4200F1::print_data(const db::RowTable& rows) {
     CursorAside aside;
     show_document(layout_of(choice(false)), rows);
 }
 
-void KIV4200F1::show_document(const QString& layout, const QList<QVariantMap>& rows) {
+void KIV4200F1::show_document(const QString& layout, const db::RowTable& rows) {
     // Every run sets its layout up afresh, so a note, title or picture changed
     // since the last run reaches this one.
     const report::forms::OpenedReceipt opened = report::forms::open_cash_receipt(layout, school_.row);
@@ -192,7 +192,7 @@ void KIV4200F1::show_document(const QString& layout, const QList<QVariantMap>& r
         return;
     }
     if (!opened.inform.isEmpty()) dialogs::inform(opened.inform, this);
-    const report::Document doc = opened.report->run(rows);
+    const report::Document doc = opened.report->run_table(rows);
     if (preview()) {
         report::preview_modeless(doc, this);
         return;

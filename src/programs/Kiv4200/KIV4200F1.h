@@ -43,8 +43,8 @@ private:
     bool Check_Text();
     Choice choice(bool blank_form) const;
     void select_data();
-    void print_data(const QList<QVariantMap>& rows);
-    void show_document(const QString& layout, const QList<QVariantMap>& rows);
+    void print_data(const db::RowTable& rows);
+    void show_document(const QString& layout, const db::RowTable& rows);
     void save_Flow_abc();
     void save_text();
     void insert_Text();

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "dialogs/open_write_check.h"
 #include "frame/frame.h"
 #include "frame/medium.h"
 #include "frame/non_big5.h"
@@ -300,12 +301,13 @@ ImportHooks KIV6100F1::import_hooks() {
     ImportHooks h;
     h.progress = [this](int n, int of) {
         L_cnt->setText(of > 0 ? QStringLiteral("%1 / %2").arg(n).arg(of) : QString::number(n));
-        QApplication::processEvents();
+        dialogs::let_paint();
     };
-    // Inside the write: the count repaints, but no press may start anything while it holds the file.
+    // Inside the write: the count repaints, but no press may start anything while it holds the file
+    // (let_paint holds the keyboard and mouse back while a write is open).
     h.repaint = [this](int n, int of) {
         L_cnt->setText(of > 0 ? QStringLiteral("%1 / %2").arg(n).arg(of) : QString::number(n));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        dialogs::let_paint();
     };
     h.inform = [this](const QString& text) { dialogs::notify(text, this); };
     h.plain = [this](const QString& text) { dialogs::inform(text, this); };

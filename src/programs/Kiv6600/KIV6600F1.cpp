@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "dialogs/open_write_check.h"
 #include "frame/compact.h"
 #include "frame/frame.h"
 #include "frame/medium.h"
@@ -239,12 +240,13 @@ void KIV6600F1::process_data() {
     Hooks hooks;
     hooks.progress = [this](int row) {
         L_cnt->setText(QString::number(row));
-        QApplication::processEvents();
+        dialogs::let_paint();
     };
-    // Inside the write: the count repaints, but no press may start anything while it holds the file.
+    // Inside the write: the count repaints, but no press may start anything while it holds the file
+    // (let_paint holds the keyboard and mouse back while a write is open).
     hooks.repaint = [this](int row) {
         L_cnt->setText(QString::number(row));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        dialogs::let_paint();
     };
     hooks.stop_requested = [this] { return leaving_; };
     hooks.inform = [this](const QString& text) { dialogs::notify(text, this); };

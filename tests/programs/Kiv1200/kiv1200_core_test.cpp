@@ -160,7 +160,7 @@ TEST_F(Kiv1200Core, SearchCriteriaAreBoundAndStudentNumbersCompareAsText) {
 
     // The search writes the derived columns back for every row it found.
     sql("update KIV7_Student set Giro = 1 where StdID = '40004'");
-    const auto found = search(con, {.cls = "1"});
+    const auto found = search(con, {.cls = "1"}).rows;
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found->size(), 4);
     EXPECT_EQ(rows("select StdID, Check_Giro, Str_Grade from KIV7_Student where DelMark = 0 order by StdID"),
@@ -367,7 +367,7 @@ TEST_F(Kiv1200Core, DerivedColumnsAreStoredOnlyOverTheValuesTheyCameFrom) {
             const QString mark = kept ? "" : "V";
             EXPECT_EQ(rows("select Check_Giro from KIV7_Student order by StdID"), (QList<QVariantList>{{mark}, {mark}})) << what;
 
-            const auto again = batch ? load_class(con, 3, 5) : search(con, {.cls = "5"});
+            const auto again = batch ? load_class(con, 3, 5) : search(con, {.cls = "5"}).rows;
             ASSERT_TRUE(again.ok()) << what;
             const int id = batch ? int(bStdID) : int(kStdID), shown = batch ? int(bCheckGiro) : int(kCheckGiro);
             for (const QVariantList& r : *again) {

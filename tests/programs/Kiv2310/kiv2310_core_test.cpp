@@ -376,11 +376,17 @@ TEST_F(Kiv2310Core, TheNoticesPrintedAreTheRunsOwnWhateverAnotherRunWritesAfterI
     office();
     const FlowResult mine = write_transfer_notices(day());
     ASSERT_TRUE(mine.ready) << mine.message.toStdString();
-    EXPECT_EQ(mine.printed, work()) << "the rows the layouts get are the work table as the run left it";
+    {
+        db::Connection c;
+        EXPECT_EQ(mine.printed.maps(),
+                  test::select(c, QStringLiteral("select %1 from KIV3500_tmp order by Grade, Clsid, Seatno, rowid")
+                                      .arg(slips::SlipWriter::printed_columns().join(QStringLiteral(", ")))))
+            << "the rows the layouts get are the work table as the run left it";
+    }
 
     NoticeInput other = day();
     other.selection.name = u("學生20519");
     ASSERT_TRUE(write_transfer_notices(other).ready);
     ASSERT_EQ(names(work()), QStringList{u("學生20519")});
-    EXPECT_EQ(names(mine.printed), (QStringList{u("學生20518"), u("學生20518"), u("學生20519")}));
+    EXPECT_EQ(names(mine.printed.maps()), (QStringList{u("學生20518"), u("學生20518"), u("學生20519")}));
 }

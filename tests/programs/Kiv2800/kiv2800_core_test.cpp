@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "layouts_fixture.h"
 
+#include "slips/receipt_rows.h"
 #include "support/held_file.h"
 #include "support/reads.h"
 #include "support/seed.h"
@@ -666,7 +667,10 @@ TEST_F(Kiv2800Core, AComposedRunPrintsItsOwnReceiptsWhateverAnotherCompositionWr
     in.serial_mode = slips::SerialMode::Computer;
     const ComposeResult mine = compose_with(in);
     ASSERT_TRUE(mine.ok()) << mine.ending.text.toStdString();
-    EXPECT_EQ(mine.composed, receipts()) << "the rows the layouts get are the table as the composition left it";
+    EXPECT_EQ(mine.composed.maps(),
+              select(QStringLiteral("select %1 from KIV2800_tmp order by Grade, Clsid, Seatno")
+                         .arg(slips::ReceiptWriter::printed_columns(slips::ReceiptColumns::Standard).join(QStringLiteral(", ")))))
+        << "the rows the layouts get are the table as the composition left it";
 
     // Another window composes one of the students with a typed serial.
     ComposeInput other;
@@ -685,6 +689,6 @@ TEST_F(Kiv2800Core, AComposedRunPrintsItsOwnReceiptsWhateverAnotherCompositionWr
     }
     ASSERT_EQ(receipts().size(), 1);
     QStringList printed;
-    for (const QVariantMap& r : mine.composed) printed << r.value("autonum").toString();
+    for (const QVariantMap& r : mine.composed.maps()) printed << r.value("autonum").toString();
     EXPECT_EQ(printed, (QStringList{"A 00011", "A 00012", "A 00013"}));
 }

@@ -154,7 +154,7 @@ TEST_F(Kiv2900Scan, EveryCode39OfTheSlipsReadsAsTheRowValue) {
     in.convert = true;
     const SlipFlow flow = write_counter_slips(in);
     ASSERT_TRUE(flow.ready);
-    const QList<QVariantMap> work = flow.printed;
+    const QList<QVariantMap> work = flow.printed.maps();
     ASSERT_EQ(work.size(), 2);
     const QVariantMap school_row = *print_school_row(false, true, true);
     for (const char* name : {"Kiv2900R1", "Kiv2900R3"}) {

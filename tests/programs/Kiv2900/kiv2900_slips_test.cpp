@@ -413,19 +413,22 @@ TEST_F(Kiv2900Slips, EachRunPrintsItsOwnRowsWhateverAnotherRunWritesAfterIt) {
         in.selection.name = u("學生10425");
         const FlowResult f = write_failure_notices(c, in);
         EXPECT_TRUE(f.ready) << f.message.toStdString();
-        return f.printed;
+        return f.printed.maps();
     };
     const auto slips = [] {
         const SlipFlow f = write_counter_slips(first_road());
         EXPECT_TRUE(f.ready) << f.message.toStdString();
-        return f.printed;
+        return f.printed.maps();
     };
     const auto names = [](const QList<QVariantMap>& rows) {
         QStringList n;
         for (const QVariantMap& r : rows) n << r.value(QStringLiteral("Stdname")).toString();
         return n;
     };
-    const auto table = [] { return rows(QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno")); };
+    const auto table = [] {
+        return rows(QStringLiteral("select %1 from KIV3500_tmp order by Grade, Clsid, Seatno")
+                        .arg(slips::SlipWriter::printed_columns().join(QStringLiteral(", "))));
+    };
     const struct {
         const char* what;
         std::function<QList<QVariantMap>()> mine, other;

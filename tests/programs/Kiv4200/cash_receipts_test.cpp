@@ -1,4 +1,5 @@
 #include "kiv4200_core.h"
+#include "slips/receipt_rows.h"
 #include "support/cash_school.h"
 #include "support/reads.h"
 
@@ -183,13 +184,17 @@ TEST_F(CashReceipts, TheReceiptsPrintedAreTheRunsOwnWhateverAnotherRunWritesAfte
     ASSERT_TRUE(mine.outcome.ok) << mine.outcome.description.toStdString();
     {
         db::Connection c;
-        EXPECT_EQ(mine.composed, test::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno")))
+        EXPECT_EQ(
+            mine.composed.maps(),
+            test::select(
+                c, QStringLiteral("select %1 from KIV2800_tmp order by Grade, Clsid, Seatno")
+                       .arg(slips::ReceiptWriter::printed_columns(slips::ReceiptColumns::Standard).join(QStringLiteral(", ")))))
             << "the rows the layouts get are the table as the run left it";
     }
     const slips::CashComposeResult other = run(slips::SerialMode::Typed, QStringLiteral("T"), QStringLiteral("1"));
     ASSERT_TRUE(other.outcome.ok);
     ASSERT_NE(serials(), (QStringList{QStringLiteral("C 00011"), QStringLiteral("C 00012"), QStringLiteral("C 00013")}));
     QStringList printed;
-    for (const QVariantMap& r : mine.composed) printed << r.value(QStringLiteral("autonum")).toString();
+    for (const QVariantMap& r : mine.composed.maps()) printed << r.value(QStringLiteral("autonum")).toString();
     EXPECT_EQ(printed, (QStringList{QStringLiteral("C 00011"), QStringLiteral("C 00012"), QStringLiteral("C 00013")}));
 }

@@ -50,10 +50,11 @@ QString school_text(const ReceiptContext& cx, const QString& column_name) {
     return cx.school ? text_of(*cx.school, column_name) : QString();
 }
 
-bool is_filler_row(const QVariantMap& row) {
+bool is_filler_row(const db::RowTable& rows, qsizetype row) {
     bool number = false;
-    return column(row, QStringLiteral("Seatno")).toLongLong(&number) == slips::kFillerSeat && number &&
-           text_of(row, QStringLiteral("Stdname")).isEmpty();
+    if (rows.value(row, u"Seatno").toLongLong(&number) != slips::kFillerSeat || !number) return false;
+    const QVariant name = rows.value(row, u"Stdname");
+    return !name.isValid() || name.isNull() || name.toString().trimmed().isEmpty();
 }
 
 ReceiptSetup::ReceiptSetup(Report& report, const ReceiptContext& context) : report_(report), cx_(context) {

@@ -137,7 +137,7 @@ QString school_text(const ReceiptContext& cx, const QString& column);
 // filler seat and no student). It keeps its half of the sheet, so that the
 // next class starts on a new one, and prints nothing there: no receipt for no
 // one leaves the office.
-bool is_filler_row(const QVariantMap& row);
+bool is_filler_row(const db::RowTable& rows, qsizetype row);
 
 class ReceiptSetup {
 public:

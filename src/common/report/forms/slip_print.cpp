@@ -16,7 +16,7 @@ app::Ending print_ending(const std::function<Printed(const Document&)>& print, c
 }
 
 slips::FinishStep finish_slips(const SlipPrint& p) {
-    return [p](db::Connection&, const QVariantMap& school, const QList<QVariantMap>& rows) {
+    return [p](db::Connection&, const QVariantMap& school, const db::RowTable& rows) {
         slips::Finish f;
         const QVariantMap printed = p.print_row ? p.print_row(school) : school;
         // Looked for after the locks, inside the run: a missing seal writes nothing.
@@ -33,7 +33,7 @@ slips::FinishStep finish_slips(const SlipPrint& p) {
             f.ending = p.open_failure_box ? app::Ending::failed_with(why) : app::Ending::refusal(slips::kDbError + why);
             return f;
         }
-        auto doc = std::make_shared<Document>(layout->run(rows));
+        auto doc = std::make_shared<Document>(layout->run_table(rows));
         if (p.preview) {
             const auto show = p.output.preview;
             if (show) f.after_commit = [doc, show] { show(*doc); };

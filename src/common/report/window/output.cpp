@@ -28,13 +28,13 @@ Output window_output(QWidget* parent) {
     return o;
 }
 
-app::Ending print_rows(const QList<QVariantMap>& rows, const RowsPrint& p) {
+app::Ending print_rows(const db::RowTable& rows, const RowsPrint& p) {
     if (rows.isEmpty()) return app::Ending::refusal(slips::kNothingFound);
     const QString seal = text_of(p.school, QStringLiteral("mast_pic5"));
     if (!seal.isEmpty() && !QFileInfo::exists(seal)) return app::Ending::refusal(slips::kNoSmallSeal + seal);
     const auto layout = p.open();
     if (!layout) return app::Ending::refusal(p.print_error(layout.outcome().description));
-    const Document doc = layout->run(rows);
+    const Document doc = layout->run_table(rows);
     QApplication::restoreOverrideCursor();
     app::Ending ending = app::Ending::silent();
     if (p.preview) {

@@ -33,6 +33,6 @@ struct RowsPrint {
     // cancelled print dialog says nothing).
     std::function<QString(const QString& error)> print_error;
 };
-app::Ending print_rows(const QList<QVariantMap>& rows, const RowsPrint& print);
+app::Ending print_rows(const db::RowTable& rows, const RowsPrint& print);
 
 }  // namespace kiv::report::forms
