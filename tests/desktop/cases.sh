@@ -1141,6 +1141,19 @@ case_import_question_leaves_file_free() {
   leave_the_suite
 }
 
+# Program 6700: the new class 3-2, the students of 3-1 queried, and the first of
+# them, 陳佳穎, moved to the right by ">".
+move_first_of_3_1_into_3_2() {
+  start_program Kiv6700P1 SUP001 PW1234
+  click_design 936 597 520 100; type_text 3  # 新編班級: 年級
+  click_design 936 597 656 100; type_text 2  # and 班級
+  click_design 936 597 96 100; type_text 3   # 所有學生: 年級
+  click_design 936 597 232 100; type_text 1  # and 班級
+  click_design 936 597 130 576               # 查詢 Q
+  click_design 936 597 270 157               # the first student on the left, 陳佳穎
+  click_design 936 597 400 175               # >
+}
+
 # Program 6700 with a class filled only in part: 3-2 keeps its two students on
 # seats 1 and 2 when a student of 3-1 is moved in by ">". The seat the counter
 # proposes is said to be taken at once; after the save, 編班完成 refuses with
@@ -1154,14 +1167,7 @@ case_class_assignment_shared_seat() {
          ('30201', 3, 2, 1, '王小明', 0, 0), ('30202', 3, 2, 2, '張美玲', 0, 0);"
   local places="SELECT group_concat(StdID || ':' || Grade || '-' || ClsID || '-' || SeatNo, ' ')
                 FROM (SELECT * FROM KIV7_Student ORDER BY StdID)"
-  start_program Kiv6700P1 SUP001 PW1234
-  click_design 936 597 520 100; type_text 3  # 新編班級: 年級
-  click_design 936 597 656 100; type_text 2  # and 班級
-  click_design 936 597 96 100; type_text 3   # 所有學生: 年級
-  click_design 936 597 232 100; type_text 1  # and 班級
-  click_design 936 597 130 576               # 查詢 Q
-  click_design 936 597 270 157               # the first student on the left, 陳佳穎
-  click_design 936 597 400 175               # >
+  move_first_of_3_1_into_3_2
   wait_box
   "$SHOT" "$work/taken_seat.png" || fail "no screenshot"
   answer_box Return                          # 3 年 2 班 1 號已有學生:王小明
@@ -1193,14 +1199,7 @@ case_class_assignment_student_gone() {
   sql "INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2);
        INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
          ('30101', 3, 1, 1, '陳佳穎', 0, 0), ('30102', 3, 1, 2, '林志明', 0, 0);"
-  start_program Kiv6700P1 SUP001 PW1234
-  click_design 936 597 520 100; type_text 3  # 新編班級: 年級
-  click_design 936 597 656 100; type_text 2  # and 班級
-  click_design 936 597 96 100; type_text 3   # 所有學生: 年級
-  click_design 936 597 232 100; type_text 1  # and 班級
-  click_design 936 597 130 576               # 查詢 Q
-  click_design 936 597 270 157               # the first student on the left, 陳佳穎
-  click_design 936 597 400 175               # >
+  move_first_of_3_1_into_3_2
   wait_settled
   sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = '30101';" >/dev/null
   keys alt+s
