@@ -2,6 +2,7 @@
 // page's window (built offscreen), a text of the program's sources or of the shared
 // code they include (its messages), a menu item, or a button of the message boxes.
 #include "Kiv001.h"
+#include "help_sources.h"
 
 #include "KIV1100F1.h"
 #include "KIV1200F1.h"
@@ -102,18 +103,8 @@ void add_text(QSet<QString>& texts, const QString& text) {
     texts.remove(QString());
 }
 
-QString repo_root() {
-    const QString tests = qEnvironmentVariable("KIV_TEST_DATA");
-    if (!tests.isEmpty()) return QDir::cleanPath(QDir(tests).absoluteFilePath(QStringLiteral("../../..")));
-    for (QDir dir(QCoreApplication::applicationDirPath()); !dir.isRoot(); dir.cdUp())
-        if (dir.exists(QStringLiteral("resources/help/HELP/index.htm"))) return dir.absolutePath();
-    return QDir::currentPath();
-}
-
-QString read_text(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+using kiv::test::help::read_text;
+using kiv::test::help::repo_root;
 
 // The string literals of a program's sources and of the shared sources they include,
 // header by header with its own .cpp. A shared header's named text counts only where

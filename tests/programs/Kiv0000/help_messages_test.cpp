@@ -19,21 +19,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include "help_sources.h"
 
 namespace {
 
-QString repo_root() {
-    const QString tests = qEnvironmentVariable("KIV_TEST_DATA");
-    if (!tests.isEmpty()) return QDir::cleanPath(QDir(tests).absoluteFilePath(QStringLiteral("../../..")));
-    for (QDir dir(QCoreApplication::applicationDirPath()); !dir.isRoot(); dir.cdUp())
-        if (dir.exists(QStringLiteral("resources/help/HELP/index.htm"))) return dir.absolutePath();
-    return QDir::currentPath();
-}
-
-QString read_text(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+using kiv::test::help::read_text;
+using kiv::test::help::repo_root;
 
 QString without_comments(QString source) {
     static const QRegularExpression line(QStringLiteral(R"(^[ \t]*//.*$)"), QRegularExpression::MultilineOption);
