@@ -1875,7 +1875,7 @@ case_backup_claim_hard_link() {
   seed_school
   mkdir -p "$ROOT/backup" "$ROOT/usb" "$work/outside"
   local own=$work/outside/own.txt before
-  printf 'the office'"'"'s own file\n' >"$own"
+  printf 'the office keeps this\n' >"$own"
   chmod 0000 "$own"
   ln "$own" "$ROOT/backup/kiv6200.lck"
   before="$(stat -c '%i %a %U %s %Y' "$own") $(sha256sum <"$own")"
