@@ -1062,6 +1062,83 @@ case_identity_code_deleted_meanwhile() {
   wait_none_running
 }
 
+# KIV.mdb and its folder read-only, as an office's read-only share gives them to
+# a program that meets their modes as a clerk's does (start_program_as_clerk);
+# their modes back after.
+read_only_database() {
+  DATABASE_MODES="$(stat -c %a "$ROOT/mdb") $(stat -c %a "$ROOT/mdb/KIV.mdb")"
+  chmod 0400 "$ROOT/mdb/KIV.mdb"
+  chmod 0555 "$ROOT/mdb"
+  as_clerk sh -c ': >>"$1"' - "$ROOT/mdb/KIV.mdb" 2>/dev/null && fail "KIV.mdb stayed writable"
+  as_clerk sh -c ': >"$1"' - "$ROOT/mdb/KIV.mdb-journal" 2>/dev/null && fail "mdb/ stayed writable"
+  as_clerk sqlite3 -batch "$ROOT/mdb/KIV.mdb" "UPDATE KIV2_School SET SchName = SchName;" 2>/dev/null &&
+    fail "the engine wrote KIV.mdb"
+  return 0
+}
+writable_database() {
+  local folder file
+  read -r folder file <<<"$DATABASE_MODES"
+  chmod "$folder" "$ROOT/mdb"
+  chmod "$file" "$ROOT/mdb/KIV.mdb"
+}
+# The database's folder as it stands: its names and KIV.mdb's bytes.
+database_state() { ls -A "$ROOT/mdb"; sha256sum <"$ROOT/mdb/KIV.mdb"; }
+
+# 1800's 身分別設定 on a read-only database: 查詢 lists the page, each student
+# beside the identities she holds, with no box, and the folder stays as it was.
+case_identity_page_read_only() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民'), (2, '低收入戶');
+       INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 2);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark)
+       VALUES ('30001', 3, 2, 15, '王小明', 1, 0), ('30002', 3, 2, 16, '李小華', 1, 0);
+       INSERT INTO KIV14_StuStas (StdID, StsID) VALUES ('30001', 2);"
+  read_only_database
+  local before
+  before=$(database_state)
+  start_program_as_clerk Kiv1800P1 SUP001 PW1234
+  keys ctrl+Tab                 # 身分別設定
+  keys alt+q                    # the whole school
+  wait_list_filled 1008 668 60 188 300 36 30   # both students' rows
+  poll 3 box_up && fail "a box came with the listing"
+  "$SHOT" "$work/listed.png" || fail "no screenshot"
+  expect_eq "$(database_state)" "$before" "mdb/ after the listing"
+  writable_database
+  close_to_menu Kiv1800P1
+  leave_the_suite
+}
+
+# 1600's 設定特殊班級繳費金額 on a read-only database: 查詢 of 3-1 to 3-2 and the
+# group lists its items with the amount both classes store, with no box, and the
+# folder stays as it was.
+case_special_class_read_only() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');
+       INSERT INTO KIV16_Group_Item (GrpID, ItemID) VALUES (1, 1), (1, 2);
+       INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2);
+       INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 1, 1, 1, 500), (3, 2, 1, 1, 500);"
+  read_only_database
+  local before
+  before=$(database_state)
+  start_program_as_clerk Kiv1600P1 SUP001 PW1234
+  keys ctrl+Tab ctrl+Tab Tab    # the special-class tab, its grade
+  keys Down Down Down Tab       # 3
+  keys Down Tab Down Down Tab   # classes 1 to 2, read from the file as the lists open
+  keys Down                     # 註冊費
+  keys alt+q
+  # The grid grows with the window: its rows are placed in the window's own area.
+  wait_list_filled 1280 1005 560 150 400 50 30   # 學費 500, 雜費
+  poll 3 box_up && fail "a box came with the listing"
+  "$SHOT" "$work/listed.png" || fail "no screenshot"
+  expect_eq "$(database_state)" "$before" "mdb/ after the listing"
+  writable_database
+  close_to_menu Kiv1600P1
+  leave_the_suite
+}
+
 # Another program writing KIV.mdb through a whole student import (6100): the run
 # waits, then stops with one box that names the held file; nothing is stored and
 # no success follows. Once the file is free the same import goes through.
@@ -1782,6 +1859,39 @@ case_claim_files_of_any_kind() {
   until_box keys alt+s
   answer_box Return 20  # 備 份 成 功
   [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup once the folder was emptied"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+  leave_the_suite
+}
+
+# 6200's claim name a hard link of a file outside the root (mode 0000, the
+# office's own bytes), the program meeting file modes as a clerk's does: the
+# backup goes through and the claim name goes, and the other file keeps its
+# inode, mode, content and time.
+case_backup_claim_hard_link() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  mkdir -p "$ROOT/backup" "$ROOT/usb" "$work/outside"
+  local own=$work/outside/own.txt before
+  printf 'the office keeps this\n' >"$own"
+  chmod 0000 "$own"
+  ln "$own" "$ROOT/backup/kiv6200.lck"
+  before="$(stat -c '%i %a %U %s %Y' "$own") $(sha256sum <"$own")"
+  start_program_as_clerk Kiv6200P1 SUP001 PW1234
+  not_box || fail "6200 showed a box at its start"
+  click_design 776 592 632 196  # 瀏覽
+  wait_active "備份處理" 20
+  type_text "$ROOT/usb"
+  keys Return
+  wait_active "$PROGRAM" 20
+  until_box keys alt+s
+  "$SHOT" "$work/backed_up.png" || fail "no screenshot"
+  answer_box Return 30          # 備 份 成 功
+  [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup made"
+  expect_eq "$(stat -c '%i %a %U %s %Y' "$own") $(sha256sum <"$own")" "$before" "the outside file"
+  expect_eq "$(stat -c %h "$own")" "1" "the outside file's names"
+  [ ! -e "$ROOT/backup/kiv6200.lck" ] || fail "the claim name stayed"
   keys alt+F4
   wait_active "$MENU" 15
   wait_ended Kiv6200P1

@@ -211,6 +211,17 @@ start_program() {
   wait_maximized
 }
 
+# A command without root's override of file modes: it meets each file's mode as
+# a clerk's process does, and so do the programs it starts.
+as_clerk() { setpriv --bounding-set -dac_override,-dac_read_search,-fowner "$@"; }
+# A program started so, as start_program starts one.
+start_program_as_clerk() {
+  KIV_PASSWORD=$3 setpriv --bounding-set -dac_override,-dac_read_search,-fowner \
+    "$ROOT/exe/$1" "$2//1" >>"$work/programs.log" 2>&1 &
+  wait_active "$PROGRAM" 30
+  wait_maximized 20
+}
+
 # The window manager's close of the program in front hands back to the menu.
 close_to_menu() {
   keys alt+F4
