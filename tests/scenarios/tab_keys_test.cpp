@@ -1,7 +1,8 @@
 // Ctrl+Tab and its companions turn the tabs of every tabbed window from wherever
 // the focus is, a grid included, and a window's rule refuses them as it refuses a
 // click: in each, the tab the keys reach, and what the window says on the way,
-// are what a click on that tab gives.
+// are what a click on that tab gives. Shift+Tab walks every tab's ring as Tab walks
+// it, reversed, and a walk round a fresh tab changes nothing.
 
 #include "every_program.h"
 #include "support/scenario.h"
@@ -11,12 +12,15 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QDateTimeEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <functional>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace kiv;
 using kiv::test::Program;
@@ -236,4 +240,66 @@ TEST_F(TabKeys, ShiftTabWalksEveryTabsRingAsTabWalksItReversed) {
         }
     }
     EXPECT_GE(walked, 60);
+}
+
+namespace {
+
+// What a window says as it is left untouched: Ctrl+Tab on a tabbed window, 離開 E
+// on the others (the question a change asks before the window goes).
+QStringList said_on_leaving(QWidget* window, QTabWidget* tabs) {
+    dialogs::script::clear_shown();
+    if (tabs) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab, Qt::ControlModifier);
+    } else {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isEnabled() && b->text().startsWith(QStringLiteral("離開"))) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                break;
+            }
+    }
+    QApplication::processEvents();
+    return dialogs::script::texts();
+}
+
+}  // namespace
+
+// Walking a window changes nothing: after Tab or Shift+Tab round a fresh tab's ring,
+// nothing typed, the walk has said nothing, and turning the tab (leaving a window
+// without tabs) says what it says with no walk.
+TEST_F(TabKeys, WalkingAFreshTabRoundItsRingChangesNothing) {
+    test::seed_school();
+    test::seed_group(1, QStringLiteral("註冊費"));
+    test::seed_item(1, QStringLiteral("學費"));
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_collection({.day = QDate(2024, 9, 2), .payments = {{.id = QStringLiteral("00001"), .items = {{1, 800}}}}});
+    script.answer_by_default();
+
+    for (const Program& p : test::every_program()) {
+        SCOPED_TRACE(p.name);
+        QTabWidget* tabs = open_tabs(p);
+        const int pages = tabs ? tabs->count() : 1;
+        for (int page = 0; page < pages; ++page) {
+            const auto start_on_page = [&]() -> QWidget* {
+                tabs = open_tabs(p);
+                if (!tabs) return window->focusWidget() ? window->focusWidget() : window->nextInFocusChain();
+                if (!tabs->isTabEnabled(page) || !tabs->isTabVisible(page)) return nullptr;
+                tabs->setCurrentIndex(page);
+                QApplication::processEvents();
+                return tabs->tabBar();
+            };
+            QWidget* start = start_on_page();
+            if (!start) continue;
+            test::focus(start);
+            const QStringList unwalked = said_on_leaving(window.get(), tabs);
+            for (const bool forward : {true, false}) {
+                start = start_on_page();
+                dialogs::script::clear_shown();
+                walk(window.get(), start, forward);
+                EXPECT_EQ(dialogs::script::texts(), QStringList{})
+                    << p.name << " tab " << page << (forward ? " Tab" : " Shift+Tab");
+                EXPECT_EQ(said_on_leaving(window.get(), tabs), unwalked)
+                    << p.name << " tab " << page << (forward ? " Tab" : " Shift+Tab");
+            }
+        }
+    }
 }
