@@ -302,6 +302,9 @@ protected:
 void close_ring(QWidget* first, QWidget* last) {
     last->setProperty(kRingNext, QVariant::fromValue<QObject*>(first));
     first->setProperty(kRingPrevious, QVariant::fromValue<QObject*>(last));
+    // An end that goes leaves the ring open, with no name of it kept.
+    QObject::connect(first, &QObject::destroyed, last, [last] { last->setProperty(kRingNext, QVariant()); });
+    QObject::connect(last, &QObject::destroyed, first, [first] { first->setProperty(kRingPrevious, QVariant()); });
 }
 
 void stand_from_column(QTableView* grid, int first) {
