@@ -244,19 +244,19 @@ TEST_F(TabKeys, ShiftTabWalksEveryTabsRingAsTabWalksItReversed) {
 
 namespace {
 
-// What a window says as it is left untouched: Ctrl+Tab on a tabbed window, 離開 E
-// on the others (the question a change asks before the window goes).
+// What a window says as it is left: Ctrl+Tab on a tabbed window, then 離開 E (the
+// question a change asks before the window goes).
 QStringList said_on_leaving(QWidget* window, QTabWidget* tabs) {
     dialogs::script::clear_shown();
     if (tabs) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab, Qt::ControlModifier);
-    } else {
-        for (QPushButton* b : window->findChildren<QPushButton*>())
-            if (b->isVisible() && b->isEnabled() && b->text().startsWith(QStringLiteral("離開"))) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                break;
-            }
+        QApplication::processEvents();
     }
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled() && b->text().startsWith(QStringLiteral("離開"))) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            break;
+        }
     QApplication::processEvents();
     return dialogs::script::texts();
 }
@@ -264,10 +264,12 @@ QStringList said_on_leaving(QWidget* window, QTabWidget* tabs) {
 }  // namespace
 
 // Walking a window changes nothing: after Tab or Shift+Tab round a fresh tab's ring,
-// nothing typed, the walk has said nothing, and turning the tab (leaving a window
-// without tabs) says what it says with no walk.
+// nothing typed, the walk has said nothing, and turning the tab and leaving the
+// window say what they say with no walk.
 TEST_F(TabKeys, WalkingAFreshTabRoundItsRingChangesNothing) {
-    test::seed_school();
+    // A school whose fee account is given: 1100 proposes the giro account for an empty one
+    // as its box is left, a change the window makes and rightly keeps.
+    test::seed_school({{QStringLiteral("FeeGirono"), QStringLiteral("12345678")}});
     test::seed_group(1, QStringLiteral("註冊費"));
     test::seed_item(1, QStringLiteral("學費"));
     test::seed_student({.id = QStringLiteral("00001")});
@@ -290,14 +292,14 @@ TEST_F(TabKeys, WalkingAFreshTabRoundItsRingChangesNothing) {
             QWidget* start = start_on_page();
             if (!start) continue;
             test::focus(start);
-            const QStringList unwalked = said_on_leaving(window.get(), tabs);
+            const auto told = [](const QStringList& said) { return said.join(QLatin1Char('/')).toStdString(); };
+            const std::string unwalked = told(said_on_leaving(window.get(), tabs));
             for (const bool forward : {true, false}) {
                 start = start_on_page();
                 dialogs::script::clear_shown();
                 walk(window.get(), start, forward);
-                EXPECT_EQ(dialogs::script::texts(), QStringList{})
-                    << p.name << " tab " << page << (forward ? " Tab" : " Shift+Tab");
-                EXPECT_EQ(said_on_leaving(window.get(), tabs), unwalked)
+                EXPECT_EQ(told(dialogs::script::texts()), "") << p.name << " tab " << page << (forward ? " Tab" : " Shift+Tab");
+                EXPECT_EQ(told(said_on_leaving(window.get(), tabs)), unwalked)
                     << p.name << " tab " << page << (forward ? " Tab" : " Shift+Tab");
             }
         }
