@@ -1343,6 +1343,77 @@ case_add_student_empty_fees() {
   leave_the_suite
 }
 
+# Program 2210's 收款日期 box is walked part by part both ways: from 繳費群組,
+# Shift+Tab reaches the day, the month (Up turns it) and the year (Up turns it),
+# and Tab walks on through the month and the day to 繳費群組 again. The students
+# added are added on the date the keys made.
+case_date_box_walked_back() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchID, SchName, TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee,
+         NetSndAmt, NetTrdAmt, NetSmallFee, NetBtwnFee, NetExcdFee,
+         NetATMsndamt, NetATMTrdAmt, NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee, IsUseCVS)
+         VALUES ('123', '測試國小', 10, 1000, 10000, 10, 15, 20, 0, 0, 0, 0, 0, 0, 10000, 0, 10, 15, 0);
+       INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 0, 1, 1, 800);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('30101', 3, 1, 1, '陳佳穎', 0, 0), ('30102', 3, 1, 2, '林志明', 0, 0);"
+  # The day the keys make: the month after this one (round within the year), a year on,
+  # the day kept where that month has it.
+  local y m d last
+  y=$(date +%Y) m=$((10#$(date +%m) % 12 + 1)) d=$((10#$(date +%d)))
+  y=$((y + 1))
+  last=$((10#$(date -d "$(printf '%04d-%02d-01' "$y" "$m") +1 month -1 day" +%d)))
+  [ "$d" -gt "$last" ] && d=$last
+  start_program Kiv2210P1 SUP001 PW1234
+  click_design 776 588 499 114               # 繳費群組's arrow: its list opens
+  click_design 776 588 333 136               # 註冊費
+  keys shift+Tab shift+Tab                   # the date's day, then its month
+  keys Up                                    # the next month
+  keys shift+Tab                             # its year
+  keys Up                                    # the next year
+  keys Tab Tab Tab                           # the month, the day, 繳費群組
+  keys Tab; type_text 3                      # 年級別
+  click_design 776 588 694 200               # 查詢 Q: both students, ticked
+  keys alt+s
+  answer_box Return  # the summary
+  answer_box Return  # 資 料 產 生 完 成
+  expect_eq "$(sql "SELECT group_concat(substr(TranDay, 1, 10), ' ') FROM (SELECT DISTINCT TranDay FROM KIV8_Payment)")" \
+    "$(printf '%04d-%02d-%02d' "$y" "$m" "$d")" "the collection's date as the keys made it"
+  expect_eq "$(sql "SELECT count(*) FROM KIV8_Payment")" "2" "the students added"
+  close_to_menu Kiv2210P1
+  leave_the_suite
+}
+
+# Tabbing through 1200's empty single entry changes nothing: eight Tabs from 年級別
+# to 純臨櫃, nothing typed, and Ctrl+Tab turns to the batch tab without a box, where
+# a class is typed and saved by keys.
+case_single_entry_walk_unchanged() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2';
+       INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');"
+  start_program Kiv1200P1 SUP001 PW1234
+  keys Tab Tab Tab Tab Tab Tab Tab Tab   # 年級別 … 學號 → 純臨櫃
+  keys shift+Tab Tab                    # back to 學號 and on again
+  keys ctrl+Tab                         # the batch tab, on its grade: no box
+  type_text 3; keys Tab Tab             # past the grade's name to the class
+  type_text 5; keys alt+q               # an empty class: its blank line
+  local seat=120 name=173 row1=174
+  click_design 1008 1024 $seat $row1
+  click_design 1008 1024 $name $row1    # the name cell current, not open
+  type_text "王小明"; keys Tab
+  type_text 1; keys Tab Tab Tab
+  type_text K204813578; keys Tab
+  type_text 0001236; keys Tab
+  type_text 1234569; keys Return
+  keys alt+s
+  answer_box Return                     # 新 增 成 功
+  expect_eq "$(sql "SELECT ClsID, SeatNo, StdName FROM KIV7_Student")" "5|1|王小明" "the student typed on the batch tab"
+  close_to_menu Kiv1200P1
+  leave_the_suite
+}
+
 # Program 4100 lists the unpaid payments of a date on 現金繳費 and everything is
 # ticked with 全選; meanwhile the post office's result file is written off by
 # another program (its statements given through sqlite3, as the write-off of

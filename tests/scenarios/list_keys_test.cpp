@@ -119,3 +119,62 @@ TEST_F(ListKeys, TheArrowsChooseInEveryListOfEveryProgram) {
     }
     EXPECT_GT(lists, 50) << "the windows' lists were not found";
 }
+
+namespace {
+
+// The grade lists of the open window: the lists named for a grade that list 1 and 2.
+// Program 1200's single-entry grade is a box typed in full (「12」 is typed so) that
+// the list only helps, and is no list of this rule.
+QList<QComboBox*> grade_lists(QWidget* window) {
+    QList<QComboBox*> lists;
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        if (window->objectName() == QLatin1String("KIV1200F1") && combo->objectName() == QLatin1String("CBO_Grade")) continue;
+        if (combo->objectName().contains(QStringLiteral("grade"), Qt::CaseInsensitive) &&
+            combo->findText(QStringLiteral("1")) >= 0 && combo->findText(QStringLiteral("2")) >= 0)
+            lists << combo;
+    }
+    return lists;
+}
+
+}  // namespace
+
+// A digit typed into a grade list chooses that grade, as the month and day lists
+// choose the number typed: 「2」 typed over a shown 「1」, with the caret after it or
+// the text selected, shows and chooses grade 2 once the list is left.
+TEST_F(ListKeys, ADigitTypedIntoAGradeListChoosesThatGrade) {
+    seed();
+    script.answer_by_default();
+    int lists = 0;
+    for (const Program& p : test::every_program()) {
+        SCOPED_TRACE(p.name);
+        window.reset();
+        window.reset(p.make());
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+        for (QComboBox* combo : grade_lists(window.get())) {
+            for (const bool selected : {false, true}) {
+                if (!window) break;
+                bring_forward(combo);
+                if (!combo->isVisibleTo(window.get()) || !combo->isEnabled()) continue;
+                test::focus(combo);
+                if (QApplication::focusWidget() != combo) continue;
+                combo->setCurrentIndex(combo->findText(QStringLiteral("1")));
+                if (combo->lineEdit()) combo->lineEdit()->end(false);
+                QApplication::processEvents();
+                if (selected) test::key(combo, Qt::Key_A, Qt::ControlModifier);
+                test::type_keys(combo, QStringLiteral("2"));
+                const QString shown = combo->currentText();
+                test::key(combo, Qt::Key_Tab);
+                QApplication::processEvents();
+                if (!window) break;
+                ++lists;
+                const std::string what = combo->objectName().toStdString() + (selected ? " after Ctrl+A" : " typed after the 1");
+                EXPECT_EQ(shown.toStdString(), "2") << p.name << " " << what;
+                EXPECT_EQ(combo->currentText().toStdString(), "2") << p.name << " " << what;
+                EXPECT_EQ(combo->currentIndex(), combo->findText(QStringLiteral("2"))) << p.name << " " << what;
+            }
+        }
+    }
+    EXPECT_GT(lists, 20) << "the windows' grade lists were not found";
+}

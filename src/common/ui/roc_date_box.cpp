@@ -93,6 +93,13 @@ void RocDatePicker::select(Part part) {
     }
 }
 
+bool RocDatePicker::walk_part(bool forward) {
+    const Part part = current_part();
+    if (part == (forward ? Part::Day : Part::Year)) return false;
+    select(forward ? (part == Part::Year ? Part::Month : Part::Day) : (part == Part::Day ? Part::Month : Part::Year));
+    return true;
+}
+
 void RocDatePicker::stepBy(int steps) {
     const Part part = current_part();
     const QDate d = date();

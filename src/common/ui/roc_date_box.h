@@ -51,7 +51,8 @@ void look_up_calendar_arrows();
 // A date picker showing "115/12/17" with an RocCalendar as its drop-down. The
 // arrow keys work the part under the caret as in a date picker: Up and Down
 // change the year, month or day (month and day turn round within their range),
-// Left and Right move between the parts.
+// Left and Right move between the parts, and so do Tab and Shift+Tab, which leave
+// the box from the day and from the year.
 class RocDatePicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -59,6 +60,9 @@ public:
 
     enum class Part { Year, Month, Day };
     Part current_part() const;
+    // Chooses the next (or the previous) part; false on the day (the year), where
+    // Tab (Shift+Tab) leaves the box.
+    bool walk_part(bool forward);
     QString shown() const;  // the text as the box shows it
     void stepBy(int steps) override;
 

@@ -1,8 +1,11 @@
 #include "ui/tab_keys.h"
 
+#include "ui/roc_date_box.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -34,10 +37,42 @@ bool in_group(const QList<QAbstractButton*>& group, const QWidget* w) {
     return false;
 }
 
-// Whether Tab may stop on `w`, as Qt judges it.
-bool tab_stop(const QWidget* w, const QWidget* window) {
+// Whether Qt's own Tab may stop on `w`.
+bool qt_tab_stop(const QWidget* w, const QWidget* window) {
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisibleTo(window) && w->isEnabled() &&
            w->window() == window;
+}
+
+bool usable(const QWidget* w, const QWidget* window) {
+    return w->focusPolicy() != Qt::NoFocus && !w->focusProxy() && w->isVisibleTo(window) && w->isEnabled() &&
+           w->window() == window;
+}
+
+// The one stop of an exclusive group, at its own place in the order: the checked
+// button, else the group's first. Qt takes Tab focus from a group's other buttons as
+// one of them gets the focus, so the stop may have lost it: it is the stop all the same.
+const QAbstractButton* stop_of_group(const QList<QAbstractButton*>& group, const QWidget* window) {
+    for (const QAbstractButton* b : group)
+        if (b->isChecked() && usable(b, window)) return b;
+    for (const QAbstractButton* b : group)
+        if (usable(b, window)) return b;
+    return nullptr;
+}
+
+// Whether Tab stops on `w`: as Qt judges it, but a group of radio buttons is one stop
+// both ways, where its checked button stands.
+bool tab_stop(const QWidget* w, const QWidget* window) {
+    const QList<QAbstractButton*> group = group_of(qobject_cast<const QAbstractButton*>(w));
+    if (!group.isEmpty()) return stop_of_group(group, window) == w;
+    return qt_tab_stop(w, window);
+}
+
+// The stop Qt's own Tab reaches from `from`.
+QWidget* qt_next_stop(QWidget* from) {
+    const QWidget* window = from->window();
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+        if (qt_tab_stop(w, window) && !from->isAncestorOf(w)) return w;
+    return nullptr;
 }
 
 // The next stop past `from` and everything inside it (a grid's open cell).
@@ -49,21 +84,31 @@ QWidget* next_stop(QWidget* from, bool forward) {
     return nullptr;
 }
 
-// Where Tab goes from `from`: past the rest of the group it leaves, and onto the
-// checked button of a group it enters.
+// Where Tab goes from `from`: past the rest of the group it leaves.
 QWidget* group_stop(QWidget* from, bool forward) {
     const QList<QAbstractButton*> leaving = group_of(qobject_cast<QAbstractButton*>(from));
     QWidget* to = next_stop(from, forward);
     for (int guard = 0; to && in_group(leaving, to) && guard < 1000; ++guard) to = next_stop(to, forward);
-    if (!to || to == from) return nullptr;
-    if (auto* b = qobject_cast<QAbstractButton*>(to)) {
-        // Qt takes Tab focus from a group's other buttons as one of them gets the
-        // focus, so the checked one may have lost it: it is the group's stop all the same.
-        QAbstractButton* checked = checked_of_group(b);
-        if (checked && checked->isEnabled() && checked->isVisibleTo(from->window()) && checked->focusPolicy() != Qt::NoFocus)
-            return checked;
+    return to == from ? nullptr : to;
+}
+
+// A box of parts (a date's year, month and day) walks its parts itself, both ways,
+// and is left from its last part forward and its first backward.
+bool walks_own_parts(const QWidget* w, bool forward) {
+    if (auto* parts = qobject_cast<const QDateTimeEdit*>(w)) {
+        const int at = parts->currentSectionIndex();
+        return forward ? at + 1 < parts->sectionCount() : at > 0;
     }
-    return to;
+    return false;
+}
+
+// The property naming the stop a closed ring's end goes on to (close_ring).
+constexpr const char* kRingNext = "kiv_ring_next";
+constexpr const char* kRingPrevious = "kiv_ring_previous";
+
+QWidget* ring_end(const QWidget* w, bool forward) {
+    QObject* to = w->property(forward ? kRingNext : kRingPrevious).value<QObject*>();
+    return qobject_cast<QWidget*>(to);
 }
 
 // A note box a clerk types in: Tab leaves it as it leaves every other box (no
@@ -74,9 +119,10 @@ bool note_box(const QWidget* w) {
     return false;
 }
 
-// Controls whose own Tab does not leave them (a page to read walks its links).
+// Controls whose own Tab does not leave them (a list walking its rows, a page to
+// read its links).
 bool keeps_tab(const QWidget* w) {
-    if (qobject_cast<const QAbstractItemView*>(w)) return true;
+    if (auto* v = qobject_cast<const QAbstractItemView*>(w)) return v->tabKeyNavigation();
     if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->tabChangesFocus();
     if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->tabChangesFocus();
     return false;
@@ -210,6 +256,19 @@ protected:
         }
         if (!tab_key || (mods & ~Qt::ShiftModifier)) return false;
         const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        if (QWidget* to = ring_end(focused, forward); to && usable(to, focused->window())) {
+            to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        if (auto* picker = qobject_cast<RocDatePicker*>(focused)) {
+            // The suite's date picker walks its ROC parts itself, and is left from its
+            // ends here: Qt's own walk would go by the parts of its display format.
+            if (!picker->walk_part(forward))
+                if (QWidget* to = group_stop(focused, forward))
+                    to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        if (walks_own_parts(focused, forward)) return false;
         if (QTableView* grid = walking_grid(focused)) {
             if (!leaves_grid(grid, forward)) {
                 if (forward) return false;
@@ -227,18 +286,26 @@ protected:
             return true;
         }
         if (keeps_tab(focused)) return false;
-        QWidget* plain = next_stop(focused, forward);
         QWidget* to = group_stop(focused, forward);
-        // Qt's own Tab is the right one. Its Shift+Tab is not always the way back: it
-        // stops on a box whose focus goes to its owner (the edit line of a list made
-        // after the window's other fields), which Tab passes over.
-        if (!to || (forward && to == plain)) return false;
+        // Where Qt's own Tab goes, it goes so (a widget may do more on it). Its
+        // Shift+Tab is not always the way back: it stops on a box whose focus goes to
+        // its owner (the edit line of a list made after the window's other fields),
+        // which Tab passes over.
+        if (!to || (forward && to == qt_next_stop(focused))) return false;
         to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
 };
 
 }  // namespace
+
+void close_ring(QWidget* first, QWidget* last) {
+    last->setProperty(kRingNext, QVariant::fromValue<QObject*>(first));
+    first->setProperty(kRingPrevious, QVariant::fromValue<QObject*>(last));
+    // An end that goes leaves the ring open, with no name of it kept.
+    QObject::connect(first, &QObject::destroyed, last, [last] { last->setProperty(kRingNext, QVariant()); });
+    QObject::connect(last, &QObject::destroyed, first, [first] { first->setProperty(kRingPrevious, QVariant()); });
+}
 
 void stand_from_column(QTableView* grid, int first) {
     grid->setProperty(kFirstStanding, first);

@@ -1,8 +1,10 @@
 #pragma once
 // The keys a clerk moves with when the mouse is out of reach, the same in every
 // window: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn the tabs from
-// wherever the focus is (a grid too); Tab treats a group of radio buttons as one
-// stop that lands on its checked button; a grid walks its cells with Tab, and Tab
+// wherever the focus is (a grid too); Shift+Tab walks Tab's ring reversed; Tab
+// treats a group of radio buttons as one stop, where its checked button stands; a
+// box of parts (a date's year, month and day) walks its parts both ways; a grid
+// walks its cells with Tab, and Tab
 // from its last cell (Shift+Tab from its first, either from a list that takes no
 // typing) goes on to the next (previous) control; a note box gives Tab to the
 // next control rather than taking a tab character.
@@ -24,6 +26,10 @@ QTabWidget* tabs_of(QWidget* focused);
 // Shows the next (or the previous) enabled tab, round the end as Qt's own tabs
 // do. A window that refuses the change refuses it as it refuses a click.
 void turn_tab(QTabWidget* tabs, bool forward);
+
+// Tab from `last` goes to `first` and Shift+Tab from `first` to `last`: a tab whose
+// fields are a ring of their own, without the tab bar.
+void close_ring(QWidget* first, QWidget* last);
 
 // The current cell of `grid` stands on the columns from `first` on only: the ones
 // before show what a row is about and are never typed. A cell chosen there (a

@@ -21,6 +21,7 @@
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/seat_no.h"
+#include "ui/tab_keys.h"
 #include "ui/tab_order.h"
 
 #include <QApplication>
@@ -310,12 +311,12 @@ void SingleTab::wire() {
         if (!st_.loading) st_.edit_state = EditState::Fields;
     });
     // The leave checks run as the focus leaves a control, but not toward the exit button,
-    // so the window can always be left.
+    // so the window can always be left. A tick of the identity list is tracked as it is
+    // made: leaving the list changes nothing.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!old || now == Cmd_exit || !now || now->window() != &w_) return;
         if (old == Chk_Giro) giro_validate();
         if (old == OPT_Deposit_P || old == OPT_Deposit_G) deposit_rule();
-        if (old == Lst_status) track();
     });
 
     auto* arrows = new Arrows(this);
@@ -340,17 +341,9 @@ void SingleTab::wire() {
           static_cast<QWidget*>(Cmd_confirm),    static_cast<QWidget*>(Cmd_delete),     static_cast<QWidget*>(Cmd_clear),
           static_cast<QWidget*>(Cmd_exit)})
         w->installEventFilter(arrows);
-    // Tab on the exit button wraps around to the grade.
-    struct ExitTab : QObject {
-        SingleTab* w;
-        explicit ExitTab(SingleTab* win) : QObject(win), w(win) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Tab) return false;
-            w->CBO_Grade->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    };
-    Cmd_exit->installEventFilter(new ExitTab(this));
+    // The tab's fields are a ring without the tab bar: Tab on the exit button wraps
+    // around to the grade, and Shift+Tab on the grade back to the exit button.
+    ui::close_ring(CBO_Grade, Cmd_exit);
 
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { Cmd_confirm_Click(); });
     connect(Cmd_delete, &QPushButton::clicked, this, [this] { Cmd_delete_Click(); });
@@ -416,9 +409,9 @@ void SingleTab::giro_click() {
 }
 
 // Leaving the box: a counter-only student loses the holder and the identity number;
-// a transfer student keeps the deposit kind shown and its numbers.
+// a transfer student keeps the deposit kind shown and its numbers. Leaving alone
+// changes nothing: a tick is tracked as it is made, an emptied box as it empties.
 void SingleTab::giro_validate() {
-    track();
     const bool counter = Chk_Giro->isChecked();
     if (counter) {
         giro_click();

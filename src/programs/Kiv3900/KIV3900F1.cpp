@@ -91,8 +91,8 @@ void KIV3900F1::build_print_tab(QWidget* page) {
     // Enter moves through the block; the upper class and the options come after the buttons.
     tab_order(selection->focus_chain() + QList<QWidget*>{Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit, selection->CBO_ClsID2,
                                                          Chk_zero, Chk_memo, Lst_item, Txt_userin_2, Txt_userin_1, Chk_Status,
-                                                         serial->Opt_computer, serial->Option3, serial->Option2, serial->T_NUMBER,
-                                                         serial->Option1, serial->T_abc});
+                                                         serial->Opt_computer, serial->Option3, serial->Option2, serial->Option1,
+                                                         serial->T_NUMBER, serial->T_abc});
 }
 
 bool KIV3900F1::Check_Text() {

@@ -1028,3 +1028,40 @@ TEST_F(Kiv1200, AClearLeavesNothingEditedThoughKeysComeWhileItLoads) {
         }
     }
 }
+
+// Walking the single-entry tab changes nothing: Tab and Shift+Tab round its whole ring
+// (the empty fields, the counter box and the deposit kind left as they were) leave it
+// unchanged after every step, and Ctrl+Tab then turns the tab without a box.
+TEST_F(Kiv1200, WalkingTheEmptySingleEntryLeavesItUnchanged) {
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        start();
+        auto* s = w_->single_tab;
+        test::focus(s->CBO_Grade);
+        QStringList changed_after;
+        for (int i = 0; i < 21; ++i) {
+            QWidget* from = QApplication::focusWidget();
+            test::key(from, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QApplication::processEvents();
+            if (w_->state().edit_state != EditState::None && changed_after.isEmpty()) changed_after << from->objectName();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), s->CBO_Grade);
+        EXPECT_EQ(changed_after, QStringList{});
+        EXPECT_EQ(dialogs::script::texts(), QStringList{});
+        test::key(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w_->SST_Single->currentIndex(), 1);
+        EXPECT_EQ(dialogs::script::texts(), QStringList{});
+    }
+}
+
+// The tab's ring leaves the tab bar out both ways: Tab from 離開 E comes round to the
+// grade, and Shift+Tab from the grade goes back to 離開 E.
+TEST_F(Kiv1200, TheSingleEntryRingIsTheSameBothWays) {
+    start();
+    auto* s = w_->single_tab;
+    test::focus(s->Cmd_exit);
+    test::key(s->Cmd_exit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s->CBO_Grade);
+    test::key(s->CBO_Grade, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), s->Cmd_exit);
+}

@@ -861,14 +861,20 @@ TEST_F(ClassAmounts, ListOnlyCombosRefuseTyping) {
     seed();
     open();
     w<QTabWidget>("SSTab1")->setCurrentIndex(2);
+    pick("CBO_GrpID2", "學費");
+    auto* group = w<QComboBox>("CBO_GrpID2");
+    test::type(group, QStringLiteral("x1"));
+    test::key(group, Qt::Key_Backspace);
+    EXPECT_EQ(group->currentText(), "學費");
+    // The grade list takes a digit in place of the grade shown, and no letter.
     pick("CBO_Grade", "2");
     auto* grade = w<QComboBox>("CBO_Grade");
     test::type(grade, QStringLiteral("x1"));
-    test::key(grade, Qt::Key_Backspace);
-    EXPECT_EQ(grade->currentText(), "2");
+    EXPECT_EQ(grade->currentText(), "1");
     test::key(grade, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(test::focused(), grade) << "Enter stays in the list";
+    EXPECT_EQ(grade->currentIndex(), grade->findText("1"));
 
     // The to-class takes any text.
     test::type(w("CBO_ClsID_End"), "12");

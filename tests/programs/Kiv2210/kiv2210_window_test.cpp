@@ -296,3 +296,44 @@ TEST_F(Kiv2210Test, WithNoStudentTickedEitherTabSaysSoAndWritesNothing) {
         EXPECT_EQ(test::database_bytes(), before);
     }
 }
+
+// The date box is walked part by part both ways: Tab from the tab bar through the
+// year, month and day to the group, Shift+Tab from the group back through the day,
+// month and year to the tab bar. The part reached is the one the arrows then change.
+TEST_F(Kiv2210Test, TabAndShiftTabWalkTheDateBoxPartByPart) {
+    open();
+    w_->activateWindow();
+    using Part = ui::RocDatePicker::Part;
+    auto* picker = w<ui::RocDatePicker>("DTP_TranDay");
+    QWidget* bar = w<QTabWidget>("SSTab1")->tabBar();
+    QWidget* group = w("CBO_GrpID");
+    const auto walk = [&](QWidget* from, bool forward) {
+        test::focus(from);
+        QStringList met;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QApplication::processEvents();
+            QWidget* f = QApplication::focusWidget();
+            if (f != picker) {
+                met << (f == bar ? QStringLiteral("bar") : f == group ? QStringLiteral("group") : f->objectName());
+                continue;
+            }
+            const Part part = picker->current_part();
+            met << (part == Part::Year    ? QStringLiteral("year")
+                    : part == Part::Month ? QStringLiteral("month")
+                                          : QStringLiteral("day"));
+        }
+        return met;
+    };
+    EXPECT_EQ(walk(bar, true), (QStringList{"year", "month", "day", "group"}));
+    EXPECT_EQ(walk(group, false), (QStringList{"day", "month", "year", "bar"}));
+
+    // Walked back to the month by keys typed faster than the box settles, Up turns the month.
+    test::focus(group);
+    for (int i = 0; i < 2; ++i) test::key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+    test::key(picker, Qt::Key_Up);
+    EXPECT_EQ(picker->date(), kToday.addMonths(1));
+}

@@ -249,3 +249,45 @@ TEST_F(Kiv3900Window, APrefixAnotherProgramMovedOnIsNeitherSetBackNorOverwritten
     EXPECT_EQ(shown(), QStringList{app::Ending::changed_since_listed({slips::kPrefixName}).text});
     EXPECT_EQ(rows(QStringLiteral("select Flow_abc from KIV2_School")).value(0).value(0).toString(), QStringLiteral("D"));
 }
+
+namespace {
+
+// Tab from 備註欄身分別不顯示 walks the serial frame to the chosen serial, the start
+// number where it takes one, and the prefix; Shift+Tab walks the same stops back,
+// whichever serial is chosen.
+TEST_F(Kiv3900Window, TheSerialFrameIsWalkedTheSameBothWays) {
+    school();
+    auto* w = open();
+    w->activateWindow();
+    const auto step = [](bool forward) {
+        test::key(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                  forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QApplication::processEvents();
+        return QApplication::focusWidget()->objectName();
+    };
+    const struct Case {
+        const char* serial;
+        QStringList forward;  // from Chk_Status, the first three stops
+    } cases[] = {
+        {"Option1", {"Option1", "T_NUMBER", "T_abc"}},
+        {"Option2", {"Option2", "T_NUMBER", "T_abc"}},
+        {"Option3", {"Option3", "T_NUMBER", "T_abc"}},
+        {"Opt_computer", {"Opt_computer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        test::click(w, QLatin1String(c.serial));
+        test::focus(find(w, QStringLiteral("Chk_Status")));
+        QStringList forward;
+        for (qsizetype i = 0; i < c.forward.size(); ++i) forward << step(true);
+        EXPECT_EQ(forward, c.forward);
+        const QString after = step(true);
+        EXPECT_FALSE(c.forward.contains(after)) << after.toStdString();
+        QStringList back;
+        for (qsizetype i = 0; i <= c.forward.size(); ++i) back << step(false);
+        QStringList expected(c.forward.rbegin(), c.forward.rend());
+        EXPECT_EQ(back, expected << QStringLiteral("Chk_Status"));
+    }
+}
+
+}  // namespace
