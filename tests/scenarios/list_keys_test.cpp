@@ -9,6 +9,7 @@
 #include "support/seed.h"
 
 #include <QComboBox>
+#include <QSet>
 #include <QStackedWidget>
 #include <functional>
 
@@ -122,13 +123,20 @@ TEST_F(ListKeys, TheArrowsChooseInEveryListOfEveryProgram) {
 
 namespace {
 
+// The grades typed in full (「12」, a kindergarten's 「大班」 are typed so), which
+// their list only helps: no lists of this rule.
+bool typed_in_full(const QWidget* window, const QComboBox* combo) {
+    static const QSet<QString> boxes = {QStringLiteral("KIV1200F1/CBO_Grade"), QStringLiteral("KIV1800F1/CBO_grade3"),
+                                        QStringLiteral("KIV6400F1/CBO_Grade3"), QStringLiteral("KIV6700F1/CBO_Grade3"),
+                                        QStringLiteral("KIV6700F1/CBO_Grade4")};
+    return boxes.contains(window->objectName() + QLatin1Char('/') + combo->objectName());
+}
+
 // The grade lists of the open window: the lists named for a grade that list 1 and 2.
-// Program 1200's single-entry grade is a box typed in full (「12」 is typed so) that
-// the list only helps, and is no list of this rule.
 QList<QComboBox*> grade_lists(QWidget* window) {
     QList<QComboBox*> lists;
     for (QComboBox* combo : window->findChildren<QComboBox*>()) {
-        if (window->objectName() == QLatin1String("KIV1200F1") && combo->objectName() == QLatin1String("CBO_Grade")) continue;
+        if (typed_in_full(window, combo)) continue;
         if (combo->objectName().contains(QStringLiteral("grade"), Qt::CaseInsensitive) &&
             combo->findText(QStringLiteral("1")) >= 0 && combo->findText(QStringLiteral("2")) >= 0)
             lists << combo;

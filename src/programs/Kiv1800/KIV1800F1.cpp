@@ -176,7 +176,6 @@ void KIV1800F1::build_tab2(QWidget* page) {
     label(page, QStringLiteral("年級別"), 360, 480, 1200);
     CBO_grade3 = combo(page, "CBO_grade3", 1560, 440, 1200);
     CBO_grade3->set_filler([](QComboBox*) {});
-    combo_digits_keypress(CBO_grade3, grade_entry(QLatin1Char('9'), false));
     label(page, QStringLiteral("班別"), 360, 1000, 1200);
     CBO_Clsid3 = combo(page, "CBO_Clsid3", 1560, 960, 1200);
     CBO_Clsid3->set_checked_filler([this](QComboBox* c) {

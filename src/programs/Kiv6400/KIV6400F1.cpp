@@ -18,7 +18,6 @@
 #include "text/number.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
-#include "ui/combo_digits.h"
 #include "ui/key_set.h"
 #include "ui/listed_grid.h"
 #include "ui/lists.h"
@@ -197,7 +196,6 @@ KIV6400F1::KIV6400F1(QWidget* parent)
     Cmb_clsid->installEventFilter(this);
     if (Cmb_clsid->lineEdit()) Cmb_clsid->lineEdit()->installEventFilter(this);
     ui::make_list_combo(CBO_Grade3);
-    ui::combo_digits_keypress(CBO_Grade3, ui::grade_entry(QLatin1Char('9'), false));
     ui::make_list_combo(CBO_ClsID3);
     CBO_ClsID3->set_checked_filler([this](QComboBox*) {
         return frame::list_filled(

@@ -132,7 +132,6 @@ KIV6700F1::KIV6700F1(QWidget* parent)
         ui::make_list_combo(c);
     ui::fill_grade_list(CBO_Grade3);
     ui::fill_grade_list(CBO_Grade4);
-    for (QComboBox* c : {CBO_Grade3, CBO_Grade4}) ui::combo_digits_keypress(c, ui::grade_entry(QLatin1Char('9'), false));
     ui::combo_digits_keypress(CBO_ClsID3, ui::class_entry());
     ui::combo_digits_keypress(CBO_ClsID4, ui::class_entry());
     CBO_ClsID3->set_filler([this](QComboBox*) { insert_CBO_ClsID3(); });
