@@ -1764,6 +1764,31 @@ case_delete_during_write_off() {
   leave_the_suite
 }
 
+# 1100 on a school row whose deduction limit and receipt printing are Null, shown
+# as 0 and 「1」: another program stores 5000 and 「2」 while the window is open, and
+# the clerk's new address is stored beside them, no refusal.
+case_school_row_fills_kept() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchName, Girono, unitno, SchTel, SchAdd, sublimit, print_select) VALUES ('測試國小', '30169529', '0000', '02-0000-0000', 'Old Road', NULL, NULL);"
+  start_program Kiv1100P1 SUP001 PW1234
+  sql "UPDATE KIV2_School SET sublimit = 5000, print_select = '2';"
+  click_design 840 616 200 458  # 學校地址
+  keys ctrl+a
+  type_text "New Road"
+  keys alt+s
+  wait_box
+  "$SHOT" "$work/fills_kept.png" || fail "no screenshot"
+  answer_box Return  # 修 改 成 功
+  wait_settled
+  "$SHOT" "$work/stored_shown.png" || fail "no screenshot"
+  expect_eq "$(sql "SELECT sublimit || '|' || print_select || '|' || SchAdd FROM KIV2_School")" "5000|2|NEW ROAD" \
+    "the other program's limit and printing kept beside the clerk's address"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv1100P1
+  leave_the_suite
+}
+
 # 1100 and 2310's notes tab while another program writes the school row between
 # the load and the save: a field the clerk did not change keeps the other
 # program's value; one the other program changed under the clerk's own change
