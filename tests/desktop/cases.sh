@@ -209,7 +209,9 @@ case_restore_damaged_database() {
   type_text "$archive"
   keys Return
   wait_active "$PROGRAM"
-  click_design 776 592 90 528   # 確認 S (a click, whichever control took the focus back)
+  # 確認 S (a click, whichever control took the focus back; again when the window
+  # took it before it had the focus back)
+  until_box click_design 776 592 90 528
   answer_box Return 30  # 回 復 成 功
   while poll 2 box_up; do answer_box Return; done  # what the restore adds (kept file, fee check)
   expect_eq "$(sql "PRAGMA quick_check")" "ok" "the restored database"
@@ -246,7 +248,7 @@ case_masked_account() {
   wait_none_running
 }
 
-# Program 6100 switched to export, $1 chosen through its file dialog, then Alt+S.
+# Program 6100 switched to export, $1 chosen through its file dialog, then Alt+S until a box shows.
 exchange_export_to() {
   start_program Kiv6100P1 SUP001 PW1234
   keys Right                    # from 匯入 to 匯出
@@ -255,7 +257,7 @@ exchange_export_to() {
   type_text "$1"
   keys Return
   wait_active "$PROGRAM"
-  keys alt+s
+  until_box keys alt+s  # again when the window took the press before it had the focus back
 }
 
 # Student exchange: export chosen, a workbook path typed into the file dialog,
