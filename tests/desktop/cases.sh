@@ -846,14 +846,19 @@ case_help_on_function_key() {
   wait_none_running
 }
 
-# Program 1200 on its batch tab with class 3-5 listed, which has no student yet:
-# only its blank line.
-open_empty_batch_class() {
+# Program 1200 on a school whose identifiers go on from 40016, with the identity 原住民.
+start_1200_with_a_counter() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2';
        INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');"
   start_program Kiv1200P1 SUP001 PW1234
+}
+
+# Program 1200 on its batch tab with class 3-5 listed, which has no student yet:
+# only its blank line.
+open_empty_batch_class() {
+  start_1200_with_a_counter
   keys ctrl+Tab                 # the batch tab, on its grade
   type_text 3; keys Tab Tab     # past the grade's name to the class
   type_text 5; keys alt+q       # an empty class: its blank line
@@ -1391,11 +1396,7 @@ case_date_box_walked_back() {
 # to 純臨櫃, nothing typed, and Ctrl+Tab turns to the batch tab without a box, where
 # a class is typed and saved by keys.
 case_single_entry_walk_unchanged() {
-  seed_supervisor SUP001 PW1234
-  seed_school
-  sql "UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2';
-       INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');"
-  start_program Kiv1200P1 SUP001 PW1234
+  start_1200_with_a_counter
   keys Tab Tab Tab Tab Tab Tab Tab Tab   # 年級別 … 學號 → 純臨櫃
   keys shift+Tab Tab                    # back to 學號 and on again
   keys ctrl+Tab                         # the batch tab, on its grade: no box

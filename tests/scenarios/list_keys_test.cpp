@@ -60,6 +60,15 @@ protected:
         }
     }
 
+    // The program's window, shown and active, in place of the one before.
+    void open_active(const Program& p) {
+        window.reset();
+        window.reset(p.make());
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+    }
+
     // Shows every tab page on the way from the window down to `w`.
     static void bring_forward(QWidget* w) {
         for (QWidget* child = w; child && !child->isWindow(); child = child->parentWidget())
@@ -110,11 +119,7 @@ TEST_F(ListKeys, TheArrowsChooseInEveryListOfEveryProgram) {
     int lists = 0;
     for (const Program& p : programs) {
         SCOPED_TRACE(p.name);
-        window.reset();
-        window.reset(p.make());
-        window->show();
-        window->activateWindow();
-        QApplication::processEvents();
+        open_active(p);
         lists += int(window->findChildren<QComboBox*>().size());
         EXPECT_EQ(lists_the_arrows_do_not_move().join(QStringLiteral(", ")).toStdString(), "") << p.name;
     }
@@ -155,11 +160,7 @@ TEST_F(ListKeys, ADigitTypedIntoAGradeListChoosesThatGrade) {
     int lists = 0;
     for (const Program& p : test::every_program()) {
         SCOPED_TRACE(p.name);
-        window.reset();
-        window.reset(p.make());
-        window->show();
-        window->activateWindow();
-        QApplication::processEvents();
+        open_active(p);
         for (QComboBox* combo : grade_lists(window.get())) {
             for (const bool selected : {false, true}) {
                 if (!window) break;
