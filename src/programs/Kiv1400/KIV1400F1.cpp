@@ -202,9 +202,13 @@ void KIV1400F1::confirm_click() {
     if (saved.failed()) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, saved.outcome), this);
     if (saved.refused()) return frame::show_ending(app::Ending::changed_since_read(saved.changed), this);
     // Another program's fee kept over one the window only showed: the boxes show what is stored.
-    if (db::keep_stored(record_, columns_of(fees), saved)) (void)Kiv1400select_sql();
+    const db::Check again = db::keep_stored(record_, columns_of(fees), saved) ? Kiv1400select_sql() : db::Check(true);
     modified_ = false;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    if (again) return;
+    // The boxes may not show what is stored: nothing more is saved from them.
+    frame::show_ending(app::Ending::failure(again.outcome()), this);
+    Cmd_confirm->setEnabled(false);
 }
 
 void KIV1400F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }

@@ -167,6 +167,12 @@ void KIV2800F1::insert_Text() {
         if (read) {
             notes_ = *read;
             save_text();
+        } else {
+            // The tab no longer shows what is stored: nothing more is stored from it.
+            notes_.reset();
+            notes->set_modified(false);
+            dialogs::inform(kStored, this);
+            return frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
         }
     }
     notes->set_modified(false);
