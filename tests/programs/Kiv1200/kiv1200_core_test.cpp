@@ -16,6 +16,18 @@ using namespace kiv::p1200;
 
 namespace {
 
+// 3-2-15 陳小華, a passbook student with no transfer account yet.
+Student student_3_2_15() {
+    Student s;
+    s.grade = 3;
+    s.cls = 2;
+    s.seat = 15;
+    s.name = "陳小華";
+    s.deposit = "P";
+    s.check_giro = " ";
+    return s;
+}
+
 class Kiv1200Core : public test::ProgramTest<QWidget> {
 protected:
     void SetUp() override {
@@ -66,13 +78,7 @@ TEST_F(Kiv1200Core, IdentifiersComeFromTheCounterAndSkipEveryTakenOne) {
 TEST_F(Kiv1200Core, ASavedStudentTakesItsIdentifierAndAFailedSaveLeavesItFree) {
     db::Connection con;
     app::clock::set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-    Student s;
-    s.grade = 3;
-    s.cls = 2;
-    s.seat = 15;
-    s.name = "陳小華";
-    s.deposit = "P";
-    s.check_giro = " ";
+    Student s = student_3_2_15();
     s.stdid = select_number(con).value()->stdid;
     ASSERT_EQ(s.stdid, "40001");
     // A name too long for its column is refused by the table: nothing is written.
@@ -474,14 +480,8 @@ TEST_F(Kiv1200Core, AnIdentityNotAddedNamesWhatIsGoneBesideTheStudent) {
         for (const char* table : {"KIV7_Student", "KIV14_StuStas", "KIV3_Status"}) sql(QStringLiteral("delete from ") + table);
         sql("insert into KIV3_Status (StsID, StsName) values (1,'原住民'),(2,'低收入戶')");
         db::Connection con;
-        Student s;
+        Student s = student_3_2_15();
         s.stdid = "40001";
-        s.grade = 3;
-        s.cls = 2;
-        s.seat = 15;
-        s.name = "陳小華";
-        s.deposit = "P";
-        s.check_giro = " ";
         ASSERT_TRUE(exe_insert(con, s, "2", {"", "", {1}}).wrote());
         LoadedStudent was;
         was.row.table = QStringLiteral("KIV7_Student");
