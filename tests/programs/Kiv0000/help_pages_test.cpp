@@ -84,7 +84,7 @@ TEST_F(HelpPages, EveryProgramOfTheMenuHasItsOwnPageListedInTheIndex) {
     EXPECT_EQ(programs.size(), 44) << programs.join(QLatin1Char(' ')).toStdString();
     QStringList wanted = programs;
     // The utilities started by hand that have a window of their own
-    wanted << QStringLiteral("Kiv_chgaccP1") << QStringLiteral("Kiv6110P1");
+    wanted << QStringLiteral("Kiv_chgaccP1") << QStringLiteral("Kiv6110P1") << QStringLiteral("Kiv_StatalP1");
     for (const QString& program : wanted) {
         const QString page = frame::help_page_name(program);
         EXPECT_NE(page, QStringLiteral("index.htm")) << program.toStdString();
