@@ -1,9 +1,10 @@
 // Every box a program can show is told in its page's 訊息說明 table. The boxes are read
 // from the sources: the texts given to the message seam (dialogs, app::Ending, a failed
-// outcome) directly, through a name or through the program's own shorthands; the texts
-// written the way the system writes its boxes (characters spaced out); a check's answer
-// made in place; the boxes of the shared window parts (src/common/ui) a program includes
-// and reaches; the shared endings with words of their own (a duplicate key, rows changed
+// outcome) directly, through a name or through a shorthand of the program or of a shared
+// source it reaches; the texts written the way the system writes its boxes (characters
+// spaced out); a check's answer made in place; the boxes of the shared sources (src/common)
+// the program includes, and those include in turn, as far as it calls them (a core's
+// summary, a window part's question); the shared endings with words of their own (a duplicate key, rows changed
 // or gone meanwhile) wherever the program or a shared source it reaches makes them; and
 // the paste's box where a window holds a grid. To pass with a new box, give its page a
 // row whose quote holds the text as the code has it, a value put in written as N (or 某,
@@ -101,7 +102,7 @@ struct Seam {
 
 const QList<Seam>& seams() {
     static const QList<Seam> list = {
-        {QRegularExpression(QStringLiteral(R"(\bdialogs::(?:inform|notify|error|ask_yes_no)\s*\()")), 0},
+        {QRegularExpression(QStringLiteral(R"(\bdialogs::(?:inform|notify|error|ask_yes_no|show)\s*\()")), 0},
         {QRegularExpression(QStringLiteral(R"(\bEnding::(?:message|done|refusal|stopped|failed_with|error|file_error)\s*\()")),
          0},
         {QRegularExpression(QStringLiteral(R"(\bEnding::told\s*\()")), 1},
@@ -123,7 +124,16 @@ QString text_expression(const QString& s, const QRegularExpressionMatch& c, int 
     const QString inside = bracketed(s, c.capturedEnd());
     static const QRegularExpression body(QStringLiteral(R"(^\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"));
     if (body.match(s.mid(c.capturedEnd() + inside.size() + 1)).hasMatch()) return {};
-    return arguments(inside).value(argument);
+    const QString given = arguments(inside).value(argument).trimmed();
+    // A declaration's parameter (`const QString& question = kAsk`) is no text shown.
+    static const QRegularExpression parameter(QStringLiteral(R"(^(?:const\s+)?[\w:<>]+(?:\s*[&*]+\s*|\s+)\w+\s*(?:=|$))"));
+    if (parameter.match(given).hasMatch()) return {};
+    // A message made in place (`{text, title, icon}`): its first member; a designated one is `.text =`'s.
+    if (given.startsWith(QLatin1Char('{'))) {
+        const QString members = bracketed(given, 1);
+        return members.trimmed().startsWith(QLatin1Char('.')) ? QString() : arguments(members).value(0);
+    }
+    return given;
 }
 
 // The program's own shorthands: a function or lambda that hands one of its QString
@@ -185,7 +195,10 @@ struct Found {
 
 // What a name stands for in the sources: the expressions a QString of that name is
 // given, and the returned expressions of a function of that name that answers a QString.
-QMap<QString, QStringList> definitions(const QStringList& sources) {
+// A shared source's own names (a parameter, a local text, a member it fills) stand for
+// its texts in it alone; its functions and constants (`kTitle`) wherever they are used.
+QMap<QString, QStringList> definitions(const QStringList& sources, bool outward = false) {
+    static const QRegularExpression constant(QStringLiteral("^k[A-Z]"));
     static const QRegularExpression variable(QStringLiteral(R"(\b(?:QString|auto)\s+(\w+)\s*=\s*([^;]*);)"));
     static const QRegularExpression assigned(QStringLiteral(R"(^\s*(\w+)\s*=\s*([^;=][^;]*);)"),
                                              QRegularExpression::MultilineOption);
@@ -197,10 +210,10 @@ QMap<QString, QStringList> definitions(const QStringList& sources) {
     for (const QString& s : sources) {
         for (auto m = variable.globalMatch(s); m.hasNext();) {
             const auto d = m.next();
-            defs[d.captured(1)] << d.captured(2);
+            if (!outward || constant.match(d.captured(1)).hasMatch()) defs[d.captured(1)] << d.captured(2);
         }
         for (const QRegularExpression* form : {&assigned, &member})
-            for (auto m = form->globalMatch(s); m.hasNext();) {
+            for (auto m = form->globalMatch(s); m.hasNext() && !outward;) {
                 const auto d = m.next();
                 // Up to the end of the member when the value sits among designated ones.
                 defs[d.captured(1)] << arguments(d.captured(2)).value(0);
@@ -214,11 +227,35 @@ QMap<QString, QStringList> definitions(const QStringList& sources) {
     return defs;
 }
 
-// The texts a set of sources (name → text) can show in a box.
-QList<Found> box_texts(const QMap<QString, QString>& files) {
+bool window_part(const QString& path);
+
+// The texts a set of sources (name → text) can show in a box. `shared` (name → code) are
+// the shared sources they reach: what their names stand for and their shorthands count,
+// and so do their seams; a spaced-out text or a check's answer made in place counts there
+// only in a part of a window (a printed heading is spaced out too).
+QList<Found> box_texts(const QMap<QString, QString>& files, const QMap<QString, QString>& shared = {}) {
+    QMap<QString, QString> all = shared;
+    for (auto f = files.constBegin(); f != files.constEnd(); ++f) all[f.key()] = f.value();
     QStringList sources;
-    for (const QString& s : files) sources << without_comments(s);
-    const QMap<QString, QStringList> defs = definitions(sources);
+    for (const QString& s : all) sources << without_comments(s);
+    // What a name stands for where a file uses it: the names of the file's own side (the
+    // program's files together, or the one shared source), and the outward ones of all.
+    QList<QMap<QString, QStringList>> own;
+    QMap<QString, QStringList> outward;
+    {
+        QStringList program_sources;
+        qsizetype i = 0;
+        for (auto f = all.constBegin(); f != all.constEnd(); ++f, ++i)
+            if (files.contains(f.key())) program_sources << sources.at(i);
+        const QMap<QString, QStringList> program_names = definitions(program_sources);
+        i = 0;
+        for (auto f = all.constBegin(); f != all.constEnd(); ++f, ++i) {
+            own << (files.contains(f.key()) ? program_names : definitions({sources.at(i)}));
+            const QMap<QString, QStringList> d = definitions({sources.at(i)}, true);
+            for (auto n = d.constBegin(); n != d.constEnd(); ++n) outward[n.key()] += n.value();
+        }
+    }
+    const QMap<QString, QStringList>* local = nullptr;
     const QList<Seam> program_seams = with_shorthands(sources);
     // A name used as a value (not an object whose member is taken).
     static const QRegularExpression identifier(QStringLiteral(R"(\b[A-Za-z_]\w*\b(?!\s*(?:->|\.)))"));
@@ -228,8 +265,11 @@ QList<Found> box_texts(const QMap<QString, QString>& files) {
     QSet<QString> texts;
     // The error box's lead: what follows it is the reason, told where it is the program's own.
     const QString lead = QStringLiteral("錯誤:");
+    // A statement's text (a column named in Chinese) is no box.
+    static const QRegularExpression statement(QStringLiteral(R"(\bcoalesce\s*\(|\b(?:SELECT|FROM|WHERE)\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
     const auto add = [&](const QString& t, const QString& where) {
-        if (!has_han(t) || t == lead || texts.contains(t)) return;
+        if (!has_han(t) || t == lead || texts.contains(t) || statement.match(t).hasMatch()) return;
         texts << t;
         out.append({t, where});
     };
@@ -241,15 +281,17 @@ QList<Found> box_texts(const QMap<QString, QString>& files) {
         bare.remove(literal());
         for (auto m = identifier.globalMatch(bare); m.hasNext();) {
             const QString name = m.next().captured();
-            if (!defs.contains(name) || followed.contains(name)) continue;
+            if (followed.contains(name) || (!outward.contains(name) && !local->contains(name))) continue;
             followed << name;
-            for (const QString& d : defs.value(name))
+            for (const QString& d : outward.value(name) + local->value(name))
                 if (!widget.match(d).hasMatch()) take(d, where, depth + 1);
         }
     };
     qsizetype k = 0;
-    for (auto f = files.constBegin(); f != files.constEnd(); ++f, ++k) {
+    for (auto f = all.constBegin(); f != all.constEnd(); ++f, ++k) {
         const QString& s = sources.at(k);
+        const bool whole = files.contains(f.key()) || window_part(f.key());
+        local = &own.at(k);
         const QString file = QFileInfo(f.key()).fileName();
         const auto line_of = [&](qsizetype at) {
             return QStringLiteral("%1:%2").arg(file).arg(s.left(at).count(QLatin1Char('\n')) + 1);
@@ -262,6 +304,7 @@ QList<Found> box_texts(const QMap<QString, QString>& files) {
                 take(expr, line_of(c.capturedStart()), 0);
             }
         }
+        if (!whole) continue;
         // A check answers its refusal as a value made in place (`return {text, field}`).
         static const QRegularExpression made(QStringLiteral(R"(\breturn\s*\{)"));
         for (auto m = made.globalMatch(s); m.hasNext();) {
@@ -283,18 +326,20 @@ QList<Found> box_texts(const QMap<QString, QString>& files) {
     return out;
 }
 
-// The 訊息說明 table's quotes, markup and blanks gone.
-QStringList told_quotes(const QString& html) {
-    const qsizetype at = html.indexOf(QStringLiteral("<h2>訊息說明</h2>"));
+// The quotes of a page's table under `heading` (its 訊息說明), markup and blanks gone.
+QStringList told_quotes(const QString& html, const QString& heading = QStringLiteral("訊息說明")) {
+    const qsizetype at = html.indexOf(QStringLiteral("<h2>%1</h2>").arg(heading));
     if (at < 0) return {};
-    static const QRegularExpression quoted(QStringLiteral("「(.*?)」"), QRegularExpression::DotMatchesEverythingOption);
+    const qsizetype next = html.indexOf(QStringLiteral("<h2>"), at + 4);
+    // A quote may hold one of its own (「「N」太長」), as a box names what it quotes.
+    static const QRegularExpression quoted(QStringLiteral("「((?:[^「」]|「[^「」]*」)*)」"));
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     QStringList out;
-    for (auto m = quoted.globalMatch(html.mid(at)); m.hasNext();) {
+    for (auto m = quoted.globalMatch(html.mid(at, next < 0 ? -1 : next - at)); m.hasNext();) {
         QString q = m.next().captured(1).replace(tag, QString());
         q.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
         q.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
-        q.removeIf([](QChar c) { return c.isSpace(); });
+        q.removeIf([](QChar c) { return c.isSpace() || c == QChar(0x300C) || c == QChar(0x300D); });
         out << q;
     }
     return out;
@@ -308,7 +353,7 @@ bool told(const QString& text, const QStringList& quotes) {
     QStringList parts;
     for (QString p : text.split(between)) {
         p.replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
-        p.removeIf([](QChar c) { return c.isSpace(); });
+        p.removeIf([](QChar c) { return c.isSpace() || c == QChar(0x300C) || c == QChar(0x300D); });
         if (has_han(p, 2)) parts << p;
     }
     if (parts.isEmpty()) return true;
@@ -329,51 +374,111 @@ QStringList shared_literals(const QString& file, const QString& function) {
 
 // A shared part of a window (src/common/ui), by its source: its texts show in the window it is part of.
 bool window_part(const QString& path) {
-    static const QRegularExpression part(QStringLiteral(R"(/src/common/ui/[^/]+\.cpp$)"));
+    static const QRegularExpression part(QStringLiteral(R"(/src/common/ui/[^/]+\.(?:cpp|h)$)"));
     return part.match(path).hasMatch();
 }
 
-// What of a shared source the program reaches, its comments gone and the functions it
-// does not reach blanked (lines kept): a function the source's header declares counts
-// where the program calls it, or a reached function of the source does; one the source
-// keeps to itself runs on the part's own events (a button, a list), and so does what
-// stands outside any function.
-QString reached_code(const QString& path, const QString& source, const QString& program_code) {
-    QString code = without_comments(source);
-    const QString header = without_comments(read_text(path.chopped(4) + QStringLiteral(".h")));
+// The names a text calls.
+QSet<QString> called_names(const QString& code) {
+    static const QRegularExpression call(QStringLiteral(R"(\b([A-Za-z_]\w*)\s*\()"));
+    QSet<QString> out;
+    for (auto m = call.globalMatch(code); m.hasNext();) out << m.next().captured(1);
+    return out;
+}
+
+// A shared source, its comments gone, with its functions: where each body stands,
+// whether the source's header declares it, and what it calls.
+struct Function {
+    QString name;
+    qsizetype from = 0, size = 0;
+    bool declared = false;
+    QSet<QString> calls;
+};
+struct SharedSource {
+    QString code;
+    QList<Function> functions;
+};
+
+SharedSource shared_source(const QString& path, const QString& source) {
+    SharedSource out{without_comments(source), {}};
+    const bool header = path.endsWith(QLatin1String(".h"));
+    const QSet<QString> declared =
+        called_names(header ? out.code : without_comments(read_text(path.chopped(4) + QStringLiteral(".h"))));
     static const QRegularExpression definition(
         QStringLiteral(R"(^[A-Za-z][^;{}()\n]*?\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:->\s*[\w:<>]+\s*)?\{)"),
         QRegularExpression::MultilineOption);
-    struct Span {
-        QString name, body;
-        qsizetype from;  // where the body starts
-        bool reached;
-    };
-    QList<Span> spans;
-    QMap<QString, QRegularExpression> call_of;
-    const auto calls = [&](const QString& text, const QString& name) {
-        auto c = call_of.find(name);
-        if (c == call_of.end()) c = call_of.insert(name, QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(name)));
-        return text.contains(*c);
-    };
-    for (auto m = definition.globalMatch(code); m.hasNext();) {
+    for (auto m = definition.globalMatch(out.code); m.hasNext();) {
         const auto d = m.next();
-        const QString name = d.captured(1);
-        spans.append(
-            {name, bracketed(code, d.capturedEnd()), d.capturedEnd(), !calls(header, name) || calls(program_code, name)});
+        const QString body = bracketed(out.code, d.capturedEnd());
+        out.functions.append({d.captured(1), d.capturedEnd(), body.size(), declared.contains(d.captured(1)), called_names(body)});
+    }
+    return out;
+}
+
+// What of the shared sources (path → source) a program reaches, by the names its code
+// calls: each source's code with the functions it does not reach blanked (lines kept). A
+// function a source's header declares counts where the program calls it or a reached
+// function does; one the source keeps to itself where a reached function calls it, and
+// always in a part of a window, where it runs on the part's own events (a button, a
+// list); what stands outside any function counts.
+QMap<QString, QString> reached_code(const QMap<QString, QString>& sources, const QString& program_code) {
+    struct Reach {
+        SharedSource source;
+        QList<bool> reached;
+    };
+    QMap<QString, Reach> all;
+    QSet<QString> called = called_names(program_code);
+    for (auto f = sources.constBegin(); f != sources.constEnd(); ++f) {
+        Reach r{shared_source(f.key(), f.value()), {}};
+        for (const Function& fn : r.source.functions) {
+            r.reached << (!fn.declared && window_part(f.key()));
+            if (r.reached.last()) called.unite(fn.calls);
+        }
+        all.insert(f.key(), r);
     }
     for (bool grew = true; grew;) {
         grew = false;
-        for (Span& s : spans)
-            if (!s.reached &&
-                std::any_of(spans.begin(), spans.end(), [&](const Span& by) { return by.reached && calls(by.body, s.name); }))
-                s.reached = grew = true;
+        for (Reach& r : all)
+            for (qsizetype i = 0; i < r.source.functions.size(); ++i)
+                if (!r.reached.at(i) && called.contains(r.source.functions.at(i).name)) {
+                    r.reached[i] = grew = true;
+                    called.unite(r.source.functions.at(i).calls);
+                }
     }
-    for (const Span& s : spans)
-        if (!s.reached)
-            for (qsizetype i = s.from; i < s.from + s.body.size(); ++i)
-                if (code.at(i) != QLatin1Char('\n')) code[i] = QLatin1Char(' ');
-    return code;
+    QMap<QString, QString> out;
+    for (auto r = all.constBegin(); r != all.constEnd(); ++r) {
+        QString code = r->source.code;
+        for (qsizetype i = 0; i < r->source.functions.size(); ++i) {
+            if (r->reached.at(i)) continue;
+            const Function& fn = r->source.functions.at(i);
+            for (qsizetype c = fn.from; c < fn.from + fn.size; ++c)
+                if (code.at(c) != QLatin1Char('\n')) code[c] = QLatin1Char(' ');
+        }
+        out.insert(r.key(), code);
+    }
+    return out;
+}
+
+// The shared sources (src/common) a program's files include, and those they include in
+// turn: each header with its source beside it.
+QMap<QString, QString> included_sources(const QString& common, const QMap<QString, QString>& files,
+                                        const QSet<QString>& left_out) {
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    QMap<QString, QString> out;
+    QStringList pending = files.values();
+    while (!pending.isEmpty()) {
+        const QString s = pending.takeLast();
+        for (auto m = include.globalMatch(s); m.hasNext();) {
+            const QString header = QDir::cleanPath(common + m.next().captured(1));
+            for (const QString& path : {header, header.chopped(2) + QStringLiteral(".cpp")}) {
+                if (out.contains(path) || left_out.contains(path) || !QFileInfo(path).isFile()) continue;
+                out[path] = read_text(path);
+                pending << out[path];
+            }
+        }
+    }
+    return out;
 }
 
 struct Program {
@@ -401,8 +506,6 @@ QList<Program> programs(const QString& root) {
     }
     const QStringList refusals = refusal_texts.keys();
     const QStringList paste = shared_literals(common + QStringLiteral("ui/grid_typing.cpp"), QStringLiteral("left_out_text"));
-    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"),
-                                            QRegularExpression::MultilineOption);
     static const QRegularExpression grid(QStringLiteral(R"re(#\s*include\s+"ui/(?:code|amount)_grid\.h")re"));
 
     QList<Program> out;
@@ -410,13 +513,17 @@ QList<Program> programs(const QString& root) {
     // Each program's page is named by its folder; the launcher's are its two windows'.
     QList<QPair<QString, QString>> named;
     for (const QString& page : pages.entryList({QStringLiteral("Kiv*.htm")}, QDir::Files)) named.append({page.chopped(4), page});
-    named.append({QStringLiteral("Kiv0000"), QStringLiteral("login.htm")});
+    if (pages.exists(QStringLiteral("login.htm"))) named.append({QStringLiteral("Kiv0000"), QStringLiteral("login.htm")});
     for (const auto& [program, page] : named) {
         const QDir folder(root + QStringLiteral("/src/programs/") + program);
         QMap<QString, QString> files;
         for (const QString& f : folder.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files))
             files[folder.filePath(f)] = read_text(folder.filePath(f));
-        Program p{page, box_texts(files), {}};
+        QString program_code;
+        for (const QString& s : files) program_code += without_comments(s);
+        // The shared sources the program reaches (a notes tab, a print window, a core's summary).
+        const QMap<QString, QString> shared = reached_code(included_sources(common, files, {ending}), program_code);
+        Program p{page, box_texts(files, shared), {}};
         if (program == QLatin1String("Kiv0000")) p.more_pages << QStringLiteral("menu.htm");
         QSet<QString> have;
         for (const Found& f : p.boxes) have << f.text;
@@ -427,26 +534,16 @@ QList<Program> programs(const QString& root) {
                     p.boxes.append({t, where});
                 }
         };
-        // The program's files and the shared parts they include (a notes tab, a print window).
-        QMap<QString, QString> reached = files;
-        for (const QString& s : files)
-            for (auto m = include.globalMatch(s); m.hasNext();) {
-                const QString cpp = common + m.next().captured(1).chopped(2) + QStringLiteral(".cpp");
-                if (cpp != ending && QFileInfo(cpp).isFile()) reached[cpp] = read_text(cpp);
-            }
-        QString program_code;
-        for (const QString& s : files) program_code += without_comments(s);
+        QMap<QString, QString> reached = shared;
+        for (auto f = files.constBegin(); f != files.constEnd(); ++f) reached[f.key()] = without_comments(f.value());
         bool grids = false;
         for (auto f = reached.constBegin(); f != reached.constEnd(); ++f) {
-            const bool own = files.contains(f.key());
-            const QString s = own ? without_comments(f.value()) : reached_code(f.key(), f.value(), program_code);
-            // The shared parts a window is built of (a tab, a selection frame): their boxes are the window's.
-            if (!own && window_part(f.key()))
-                for (const Found& b : box_texts({{f.key(), s}})) add({b.text}, b.where);
+            // A shared header declares the constructors it does not call.
+            const bool declares = !files.contains(f.key()) && f.key().endsWith(QLatin1String(".h"));
             for (const QString& r : refusals)
-                if (s.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(r))))
+                if (!declares && f.value().contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(r))))
                     add(refusal_texts.value(r), QFileInfo(f.key()).fileName() + QStringLiteral(": ") + r);
-            if (own && grid.match(s).hasMatch()) grids = true;
+            if (files.contains(f.key()) && grid.match(f.value()).hasMatch()) grids = true;
         }
         if (grids) add(paste, QStringLiteral("ui/grid_typing.cpp: the paste's box"));
         out << p;
@@ -469,28 +566,45 @@ QMap<QString, QString> exemptions(const QString& root, QStringList& faults) {
     return out;
 }
 
-TEST(HelpMessages, EveryBoxAProgramCanShowIsToldInItsPagesMessageTable) {
-    const QString root = repo_root();
+// What the pages of a root fail to tell, with how many programs and boxes were looked at.
+struct PageCheck {
     QStringList faults;
-    QMap<QString, QString> exempt = exemptions(root, faults);
-    const QList<Program> all = programs(root);
-    ASSERT_GE(all.size(), 45);
+    int programs = 0;
     int boxes = 0;
-    for (const Program& p : all) {
+};
+
+PageCheck check_pages(const QString& root) {
+    PageCheck check;
+    QStringList& faults = check.faults;
+    QMap<QString, QString> exempt = exemptions(root, faults);
+    // The boxes any program may show (a database it cannot open or write, a failed start)
+    // are told once, in the index's table of the messages all programs share.
+    const QStringList common =
+        told_quotes(read_text(root + QStringLiteral("/resources/help/HELP/index.htm")), QStringLiteral("各作業共同的訊息"));
+    for (const Program& p : programs(root)) {
+        ++check.programs;
         QStringList quotes;
         for (const QString& page : QStringList{p.page} + p.more_pages)
             quotes += told_quotes(read_text(root + QStringLiteral("/resources/help/HELP/") + page));
         if (quotes.isEmpty()) faults << p.page + QStringLiteral(" has no 訊息說明 table");
+        quotes += common;
         for (const Found& f : p.boxes) {
-            ++boxes;
+            ++check.boxes;
             if (exempt.remove(p.page + QLatin1Char('\t') + f.text)) continue;
             if (!told(f.text, quotes)) faults << QStringLiteral("%1 does not tell 「%2」 (%3)").arg(p.page, f.text, f.where);
         }
     }
     for (auto e = exempt.constBegin(); e != exempt.constEnd(); ++e)
         faults << QStringLiteral("help_messages_exempt.txt: no such text any more: ") + e.key();
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GT(boxes, 400);
+    return check;
+}
+
+TEST(HelpMessages, EveryBoxAProgramCanShowIsToldInItsPagesMessageTable) {
+    const QString root = repo_root();
+    const PageCheck check = check_pages(root);
+    ASSERT_GE(check.programs, 45);
+    EXPECT_TRUE(check.faults.isEmpty()) << check.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(check.boxes, 400);
 }
 
 // The scan on sources of its own: what reaches a box and what does not.
@@ -539,10 +653,19 @@ void Window::save() {
     EXPECT_TRUE(told(QStringLiteral("第 %1 行"), quotes));  // nothing of its own to tell
 }
 
-// A shared part's boxes count where the program reaches them: a function its header
-// declares when the program calls it (or a reached function of the part does), one it
-// keeps to itself always.
-TEST(HelpMessages, ASharedPartsBoxesCountWhereTheProgramReachesThem) {
+// Writes `text` at `path` below `dir`, with the folders it needs.
+bool write_file(const QTemporaryDir& dir, const QString& path, const QString& text) {
+    const QString full = dir.filePath(path);
+    if (!QDir().mkpath(QFileInfo(full).absolutePath())) return false;
+    QFile f(full);
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
+}
+
+// A shared source's boxes count where the program reaches them: a function its header
+// declares when the program calls it (or a reached function does); one it keeps to
+// itself where a reached function calls it, and always in a part of a window, where it
+// runs on the part's own events. Outside a window's parts a spaced-out text is no box.
+TEST(HelpMessages, ASharedSourcesBoxesCountWhereTheProgramReachesThem) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString header = QStringLiteral("void check_dates();\nvoid check_deadlines();\nvoid fail();\n");
@@ -556,24 +679,81 @@ void on_clicked() {
 void check_dates() {
     fail();
     dialogs::inform(QStringLiteral("日期錯誤"));
+    const QString heading = QStringLiteral("學 生 姓 名");
 }
 void check_deadlines() {
     dialogs::inform(QStringLiteral("截止日期必須輸入"));
 }
 )src");
-    QFile h(dir.filePath(QStringLiteral("part.h")));
-    ASSERT_TRUE(h.open(QIODevice::WriteOnly));
-    h.write(header.toUtf8());
-    h.close();
-    const QString path = dir.filePath(QStringLiteral("part.cpp"));
-    const auto shown = [&](const QString& program) {
+    for (const QString& folder : {QStringLiteral("src/common/ui/"), QStringLiteral("src/common/app/")}) {
+        ASSERT_TRUE(write_file(dir, folder + QStringLiteral("part.h"), header));
+        ASSERT_TRUE(write_file(dir, folder + QStringLiteral("part.cpp"), part));
+    }
+    const auto shown = [&](const QString& folder, const QString& program) {
+        const QString path = dir.filePath(folder + QStringLiteral("part.cpp"));
         QStringList texts;
-        for (const Found& f : box_texts({{path, reached_code(path, part, program)}})) texts << f.text;
+        for (const Found& f : box_texts({}, reached_code({{path, part}}, program))) texts << f.text;
         texts.sort();
         return texts.join(QLatin1Char('|')).toStdString();
     };
-    EXPECT_EQ(shown(QStringLiteral("void w() { selection->check_dates(); }")), "按鈕訊息|日期錯誤|讀取失敗");
-    EXPECT_EQ(shown(QStringLiteral("void w() { selection->check_deadlines(); }")), "截止日期必須輸入|按鈕訊息");
+    const QString window = QStringLiteral("src/common/ui/");
+    const QString core = QStringLiteral("src/common/app/");
+    EXPECT_EQ(shown(window, QStringLiteral("void w() { selection->check_dates(); }")), "學 生 姓 名|按鈕訊息|日期錯誤|讀取失敗");
+    EXPECT_EQ(shown(window, QStringLiteral("void w() { selection->check_deadlines(); }")), "截止日期必須輸入|按鈕訊息");
+    EXPECT_EQ(shown(core, QStringLiteral("void w() { check_dates(); }")), "日期錯誤|讀取失敗");
+    EXPECT_EQ(shown(core, QStringLiteral("void w() { check_deadlines(); }")), "截止日期必須輸入");
+    EXPECT_EQ(shown(core, QStringLiteral("void w() {}")), "");
+}
+
+// A program on a root of its own: a question its core header holds, asked through a shared
+// window part's shorthand, and a summary a shared non-window source makes for the core's
+// ending. Its page fails until its table tells both.
+TEST(HelpMessages, APageFailsOnABoxItsProgramShowsThroughItsCoreAndTheSharedSourcesItCalls) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<std::pair<QString, QString>> files = {
+        {QStringLiteral("src/common/ui/choice.h"),
+         QStringLiteral("bool confirm_all(const QString& question, QWidget* parent);\n")},
+        {QStringLiteral("src/common/ui/choice.cpp"), QStringLiteral(R"src(#include "ui/choice.h"
+bool confirm_all(const QString& question, QWidget* parent) {
+    return dialogs::show({question, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, parent) == dialogs::Answer::Yes;
+}
+)src")},
+        {QStringLiteral("src/common/collection/tally.h"), QStringLiteral("QString tally_text(int n);\nQString old_text();\n")},
+        {QStringLiteral("src/common/collection/tally.cpp"), QStringLiteral(R"src(#include "collection/tally.h"
+QString tally_text(int n) { return QStringLiteral("共產生%1筆").arg(n); }
+QString old_text() { return app::Ending::done(QStringLiteral("舊的訊息")).text; }
+)src")},
+        {QStringLiteral("src/programs/Kiv9100/kiv9100_core.h"), QStringLiteral(R"src(#include "collection/tally.h"
+inline const QString kAll = QStringLiteral("要處理全部資料嗎?");
+app::Ending finish(int n);
+)src")},
+        {QStringLiteral("src/programs/Kiv9100/kiv9100_core.cpp"),
+         QStringLiteral("#include \"kiv9100_core.h\"\napp::Ending finish(int n) { return app::Ending::done(tally_text(n)); }\n")},
+        {QStringLiteral("src/programs/Kiv9100/KIV9100F1.cpp"), QStringLiteral(R"src(#include "ui/choice.h"
+#include "kiv9100_core.h"
+void KIV9100F1::run() {
+    if (!confirm_all(kAll, this)) return;
+    frame::show_ending(finish(3), this);
+}
+)src")},
+    };
+    for (const auto& [path, text] : files) ASSERT_TRUE(write_file(dir, path, text));
+    const auto page = [&](const QString& rows) {
+        return write_file(
+            dir, QStringLiteral("resources/help/HELP/Kiv9100.htm"),
+            QStringLiteral("<h2>訊息說明</h2><table><tr><td>「存檔成功」</td><td>已存入。</td></tr>%1</table>").arg(rows));
+    };
+    ASSERT_TRUE(page(QString()));
+    EXPECT_EQ(check_pages(dir.path()).faults.join(QLatin1Char('\n')).toStdString(),
+              "Kiv9100.htm does not tell 「要處理全部資料嗎?」 (KIV9100F1.cpp:4)\n"
+              "Kiv9100.htm does not tell 「共產生%1筆」 (kiv9100_core.cpp:2)");
+    ASSERT_TRUE(
+        page(QStringLiteral("<tr><td>「要處理全部資料嗎?」</td><td>確認。</td></tr>"
+                            "<tr><td>「共產生 N 筆」</td><td>完成。</td></tr>")));
+    const PageCheck told_all = check_pages(dir.path());
+    EXPECT_TRUE(told_all.faults.isEmpty()) << told_all.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(told_all.boxes, 2);
 }
 
 }  // namespace
