@@ -4,11 +4,13 @@
 // source it reaches; the texts written the way the system writes its boxes (characters
 // spaced out); a check's answer made in place; the boxes of the shared sources (src/common)
 // the program includes, and those include in turn, as far as it calls them (a core's
-// summary, a window part's question); the shared endings with words of their own (a duplicate key, rows changed
-// or gone meanwhile) wherever the program or a shared source it reaches makes them; and
-// the paste's box where a window holds a grid. To pass with a new box, give its page a
-// row whose quote holds the text as the code has it, a value put in written as N (or 某,
-// 姓名, 路徑); a text that is no box goes in help_messages_exempt.txt with its reason.
+// summary, a window part's question); the shared endings with words of their own (a
+// duplicate key, rows changed or gone meanwhile) wherever the program or a shared source it
+// reaches makes them; and the paste's box where a window holds a grid. The boxes any
+// program may show are told once, in the index's table of the shared messages. To pass
+// with a new box, give its page a row whose quote holds the text as the code has it, a
+// value put in written as N (or 某, 姓名, 路徑); a text that is no box goes in
+// help_messages_exempt.txt with its reason.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
