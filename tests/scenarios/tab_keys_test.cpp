@@ -207,7 +207,11 @@ QMap<QString, QStringList> ordered_rings() {
     QString key;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#'))) continue;
-        QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // The tabs' own stop is one word, its name's space kept.
+        const QString bar = QStringLiteral("(tab bar)");
+        QStringList words =
+            QString(line).replace(bar, QStringLiteral("(tab\u00a0bar)")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        words.replaceInStrings(QStringLiteral("(tab\u00a0bar)"), bar);
         if (!line.front().isSpace()) {
             if (words.size() < 2) continue;
             key = words[0] + QLatin1Char(' ') + words[1];

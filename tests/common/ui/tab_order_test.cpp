@@ -1,7 +1,7 @@
 // A form's focus order holds every field it names, however the fields were made.
 
-#include "ui/lists.h"
 #include "ui/tab_order.h"
+#include "ui/lists.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
