@@ -634,6 +634,30 @@ case_statistics_dates_by_keys() {
   close_preview_and_program Kiv5200P1
 }
 
+# Program 5200's Tab ring by keys: seven Tabs from 收款日期 reach 列印 past 班別
+# (Space on it asks for a collection date, and the focus goes back to 收款日期);
+# 30 Tabs, once round the 23 stops through the planned way and on, reach it again;
+# so do 16 Shift+Tabs, back round the end.
+case_statistics_ring_by_keys() {
+  seed_statistics_collection
+  start_program Kiv5200P1 SUP001 PW1234
+  wait_settled
+  local count key
+  for count in 7:Tab 30:Tab 16:shift+Tab; do
+    key=${count#*:}
+    # shellcheck disable=SC2046
+    keys $(for _ in $(seq "${count%%:*}"); do echo "$key"; done)
+    keys space
+    answer_box Return || return
+  done
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv5200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 2800 prints itemized three-part receipts: a written-off collection of
 # four students with three items chosen by date and group, the first item
 # unticked so that two stay ticked, "三聯", Alt+Z shows the non-modal preview

@@ -2,9 +2,11 @@
 // the focus is, a grid included, and a window's rule refuses them as it refuses a
 // click: in each, the tab the keys reach, and what the window says on the way,
 // are what a click on that tab gives. Shift+Tab walks every tab's ring as Tab walks
-// it, reversed, and a walk round a fresh tab changes nothing.
+// it, reversed, and holds the stops its form orders (tab_rings.txt); a walk round a
+// fresh tab changes nothing.
 
 #include "every_program.h"
+#include "support/golden.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/roc_date_box.h"
@@ -12,6 +14,8 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QDateTimeEdit>
+#include <QFile>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -194,11 +198,49 @@ bool reversed_alike(const Ring& forward, const Ring& backward) {
     return forward.stops == reversed;
 }
 
+// The rings the forms order, by "program tab" ("-" for a window without tabs): the
+// stops of tab_rings.txt, an entry running on over the indented lines below it.
+QMap<QString, QStringList> ordered_rings() {
+    QMap<QString, QStringList> rings;
+    QFile file(test::golden_path(QStringLiteral("tab_rings.txt")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return rings;
+    QString key;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#'))) continue;
+        // The tabs' own stop is one word, its name's space kept.
+        const QString bar = QStringLiteral("(tab bar)");
+        QStringList words =
+            QString(line).replace(bar, QStringLiteral("(tab\u00a0bar)")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        words.replaceInStrings(QStringLiteral("(tab\u00a0bar)"), bar);
+        if (!line.front().isSpace()) {
+            if (words.size() < 2) continue;
+            key = words[0] + QLatin1Char(' ') + words[1];
+            words.remove(0, 2);
+            rings[key];
+        }
+        if (!key.isEmpty()) rings[key] += words;
+    }
+    return rings;
+}
+
+// Whether `walked` is the ring `ordered`, from whichever stop it started.
+bool same_ring(const QStringList& walked, const QStringList& ordered) {
+    if (walked.size() != ordered.size()) return false;
+    if (ordered.isEmpty()) return true;
+    const qsizetype at = walked.indexOf(ordered.front());
+    return at >= 0 && walked.mid(at) + walked.mid(0, at) == ordered;
+}
+
 }  // namespace
 
 // Shift+Tab walks Tab's ring reversed in every tab of every window: the same stops,
 // the parts of a date box among them, and the tab bar in both rings or in neither.
+// Tab's ring holds the stops the window's form orders, in that order, so a ring
+// that closes early, or a stop out of its place, fails.
 TEST_F(TabKeys, ShiftTabWalksEveryTabsRingAsTabWalksItReversed) {
+    const QMap<QString, QStringList> ordered = ordered_rings();
+    ASSERT_FALSE(ordered.isEmpty()) << "tab_rings.txt not read";
+    QStringList compared;
     test::seed_school();
     test::seed_group(1, QStringLiteral("註冊費"));
     test::seed_item(1, QStringLiteral("學費"));
@@ -213,6 +255,7 @@ TEST_F(TabKeys, ShiftTabWalksEveryTabsRingAsTabWalksItReversed) {
         const int pages = tabs ? tabs->count() : 1;
         for (int page = 0; page < pages; ++page) {
             Ring rings[2];
+            QString start_name;
             bool shown = true;
             for (const bool forward : {true, false}) {
                 tabs = open_tabs(p);
@@ -226,6 +269,7 @@ TEST_F(TabKeys, ShiftTabWalksEveryTabsRingAsTabWalksItReversed) {
                 } else {
                     start = window->focusWidget() ? window->focusWidget() : window->nextInFocusChain();
                 }
+                if (forward) start_name = stop_name(window.get(), start);
                 rings[forward ? 0 : 1] = walk(window.get(), start, forward);
             }
             if (!shown) continue;
@@ -237,9 +281,17 @@ TEST_F(TabKeys, ShiftTabWalksEveryTabsRingAsTabWalksItReversed) {
             };
             EXPECT_TRUE(reversed_alike(rings[0], rings[1]))
                 << p.name << " tab " << page << "\n forward:  " << told(rings[0]) << "\n backward: " << told(rings[1]);
+            const QString key = QStringLiteral("%1 %2").arg(QString::fromLatin1(p.name), tabs ? QString::number(page) : "-");
+            if (!ordered.contains(key)) continue;
+            compared << key;
+            const QStringList ring = rings[0].through_start ? QStringList{start_name} + rings[0].stops : rings[0].stops;
+            EXPECT_TRUE(same_ring(ring, ordered[key]))
+                << key.toStdString() << "\n walked:  " << ring.join(QLatin1Char(' ')).toStdString()
+                << "\n ordered: " << ordered[key].join(QLatin1Char(' ')).toStdString();
         }
     }
     EXPECT_GE(walked, 60);
+    for (const QString& key : ordered.keys()) EXPECT_TRUE(compared.contains(key)) << key.toStdString() << " was not walked";
 }
 
 namespace {

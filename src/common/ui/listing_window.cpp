@@ -6,6 +6,7 @@
 #include "ui/ime.h"
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_order.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -101,6 +102,13 @@ void ItemListingWindow::wire(const std::function<void()>& tick) {
     connect(Cmd_updateamt, &QPushButton::clicked, this, [this] { update_amounts(); });
     connect(Cmd_Total, &QPushButton::clicked, this, [this] { total(); });
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save(); });
+}
+
+void ItemListingWindow::order_tabs(const QList<QWidget*>& first) {
+    tab_order(first + QList<QWidget*>{CBO_TranDay, CBO_GrpID, CBO_item, CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2,
+                                      CBO_StdName, Txt_StdNo1, Txt_StdNo2, CBO_Stdsex, CBO_Giro, Cmd_Search, Cmd_clear,
+                                      Cmd_exit});
+    tab_order({DGRD_student, Cmd_Total, CBO_GrpID2, CBO_Itemid, Txt_Itemamt, Cmd_updateamt, Cmd_confirm, Cmd_exit2});
 }
 
 void ItemListingWindow::build_adjust_top(QWidget* page, const AdjustTop& t) {

@@ -171,6 +171,10 @@ protected:
         ListingGridOptions grid;
     };
     void build_adjust_top(QWidget* page, const AdjustTop& t);
+    // Tab's order as the forms give it: the window's own query boxes `first`, then
+    // the query's boxes and buttons; on the adjustment tab the listing and its
+    // total, then the batch and the buttons.
+    void order_tabs(const QList<QWidget*>& first = {});
 
     // The adjustment tab's batch lists over what is listed: the groups of
     // `groups_sql` and their items (fill_batch_lists).

@@ -46,6 +46,7 @@ KIV2300F1::KIV2300F1(QWidget* parent)
           parent, {"KIV2300F1", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整"), 7800, FormKeys{}}) {
     build_tab0();
     build_tab1();
+    order_tabs({Cbo_stsid, CBO_ClsID2});
     wire([this] { batch_button_rule(true, false); });
 
     // Seen before the form keys: Alt+S saves from the query tab as well.

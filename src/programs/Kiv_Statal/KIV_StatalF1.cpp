@@ -56,6 +56,7 @@ KIV_StatalF1::KIV_StatalF1(QWidget* parent)
     setWindowTitle(QStringLiteral("郵匯局Morvane"));
     build_tab0();
     build_tab1();
+    order_tabs();
     wire([this] { Timer1_Timer(); });
 
     Clear_Text();
