@@ -71,30 +71,6 @@ bool writes_any(const Written& w, const QStringList& columns) {
     return false;
 }
 
-// The statement with its SQL strings and comments blanked: a table named in a
-// string is not read.
-QString sql_code(const QString& text) {
-    QString out = text;
-    qsizetype i = 0;
-    while (i < out.size()) {
-        const QChar c = out.at(i);
-        if (c == QLatin1Char('\'')) {
-            qsizetype e = out.indexOf(QLatin1Char('\''), i + 1);
-            if (e < 0) e = out.size();
-            for (qsizetype k = i + 1; k < e; ++k) out[k] = QLatin1Char(' ');
-            i = e + 1;
-        } else if (out.mid(i, 2) == QStringLiteral("--")) {
-            qsizetype e = out.indexOf(QLatin1Char('\n'), i);
-            if (e < 0) e = out.size();
-            for (qsizetype k = i; k < e; ++k) out[k] = QLatin1Char(' ');
-            i = e;
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
 bool names_word(const QString& text, const QString& word) {
     return QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)),
                               QRegularExpression::CaseInsensitiveOption)
@@ -120,21 +96,6 @@ bool compares(const QString& text, const QString& key) {
         if (m.captured(1).compare(m.captured(2), Qt::CaseInsensitive) != 0) return true;
     }
     return false;
-}
-
-// Whether the group that opens at `open` (-1: the whole statement) holds an OR
-// at its own level, groups inside it left out.
-bool or_at_level(const QString& code, qsizetype open) {
-    QString level;
-    int depth = 0;
-    for (qsizetype k = open + 1; k < code.size(); ++k) {
-        const QChar c = code.at(k);
-        if (c == QLatin1Char('(')) ++depth;
-        if (c == QLatin1Char(')') && --depth < 0) break;
-        level += depth == 0 && c != QLatin1Char(')') ? c : QLatin1Char(' ');
-    }
-    static const QRegularExpression word(QStringLiteral("\\bor\\b"), QRegularExpression::CaseInsensitiveOption);
-    return word.match(level).hasMatch();
 }
 
 // How the statement's condition finds a row of `r`: not at all, found, or found live.

@@ -258,6 +258,12 @@ struct Mutation {
 QList<Mutation> tree_mutations() {
     const QString k1600 = QStringLiteral("src/programs/Kiv1600/kiv1600_core.cpp");
     const QString k1800 = QStringLiteral("src/programs/Kiv1800/kiv1800_core.cpp");
+    const QString k1200 = QStringLiteral("src/programs/Kiv1200/kiv1200_core.cpp");
+    const QString k2210 = QStringLiteral("src/programs/Kiv2210/kiv2210_core.cpp");
+    const QString k4100 = QStringLiteral("src/programs/Kiv4100/kiv4100_core.cpp");
+    const QString k6400 = QStringLiteral("src/programs/Kiv6400/kiv6400_core.cpp");
+    const QString k6500 = QStringLiteral("src/programs/Kiv6500/kiv6500_core.cpp");
+    const QString k6700 = QStringLiteral("src/programs/Kiv6700/kiv6700_core.cpp");
     const QString links = QStringLiteral("src/common/collection/identity_links.cpp");
     const QString writes = QStringLiteral("docs/WRITES.md");
     const QString exempt = QStringLiteral("tests/core/write_references_exempt.txt");
@@ -378,6 +384,60 @@ QList<Mutation> tree_mutations() {
          true,
          Check::References,
          QStringLiteral(": names KIV7_Student (DelMark not read)")},
+        // A count that refuses a row changed since, made inert each way it can be.
+        {"a count taken out of its function",
+         {{k2210,
+           QStringLiteral("            if (r.rows_affected == 0) {\n                changed << l;\n                continue;\n   "
+                          "         }\n"),
+           {}}},
+         false,
+         Check::Register,
+         QStringLiteral("count `r.rows_affected == 0` not in the function")},
+        {"a count's cell taken out of a counted listed row",
+         {{writes, QStringLiteral(" `r.rows_affected == 0` |"), QStringLiteral(" |")}},
+         false,
+         Check::Register,
+         QStringLiteral("listed and counted, its count named nowhere (line 314): ") + k2210},
+        {"a count decided by a constant beside it",
+         {{k6500, QStringLiteral("if (o.rows_affected != 1) return"),
+           QStringLiteral("if (false && o.rows_affected != 1) return")}},
+         false,
+         Check::Register,
+         QStringLiteral("count `o.rows_affected != 1` decided by a constant beside it")},
+        {"a helper's count whose branch does nothing",
+         {{k4100, QStringLiteral("if (o && o.rows_affected != 1) changed << label_of(r);"),
+           QStringLiteral("if (o && o.rows_affected != 1) {}")}},
+         false,
+         Check::Register,
+         QStringLiteral("count `update_listed: o.rows_affected != 1` its branch does nothing")},
+        {"a returned count made constant",
+         {{QStringLiteral("src/common/collection/item_listing.cpp"), QStringLiteral("{o.rows_affected == 1 ? Finish::Written"),
+           QStringLiteral("{true || o.rows_affected == 1 ? Finish::Written")}},
+         false,
+         Check::Register,
+         QStringLiteral("count `PaymentRule::updated: o.rows_affected == 1` decided by a constant beside it")},
+        {"a count that reads the outcome of another statement",
+         {{k6400,
+           QStringLiteral(
+               "            w = db::exec(c,\n                         QStringLiteral(\"update KIV7_Student set PreGrd"),
+           QStringLiteral("            const db::Outcome moved = db::exec(c,\n                         QStringLiteral(\"update "
+                          "KIV7_Student set PreGrd")}},
+         false,
+         Check::Register,
+         QStringLiteral("count `w.rows_affected != 1` `w` is not the statement's outcome there")},
+        {"a count read after its outcome was given another's",
+         {{k6700, QStringLiteral("            if (o && o.rows_affected != 1) changed << app::gone_beside"),
+           QStringLiteral("            o = db::exec(c, QStringLiteral(\"select 1\"));\n"
+                          "            if (o && o.rows_affected != 1) changed << app::gone_beside")}},
+         false,
+         Check::Register,
+         QStringLiteral("count `o.rows_affected != 1` `o` is not the statement's outcome there")},
+        {"a counting helper no longer handed the outcome",
+         {{k1200, QStringLiteral("return tally(db::exec(c, sql, params), name, g);"),
+           QStringLiteral("return g.take(db::exec(c, sql, params));")}},
+         false,
+         Check::Register,
+         QStringLiteral("count `tally: o.rows_affected < 1`: `tally` neither takes nor runs the statement")},
         {"an exemption's function gets a second insert",
          {{QStringLiteral("src/programs/Kiv3700/kiv3700_core.cpp"),
            QStringLiteral("run.exec(QStringLiteral(\"INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayWay"),

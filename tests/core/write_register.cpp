@@ -588,6 +588,12 @@ namespace {
 // An entry's or statement's full key: its file, function, statement and fingerprint.
 QString full_key(const QString& base, const QString& fp) { return base + QLatin1Char('\t') + fp; }
 
+// Whether a guard names a count: the outcome's `rows_affected` compared, as
+// `o.rows_affected != 1`, or `helper: o.rows_affected < 1` where another
+// function (a helper the outcome is handed to, or a caller it is returned to)
+// compares it.
+bool is_count(const QString& guard) { return guard.contains(QStringLiteral("rows_affected")); }
+
 bool is_name(const QString& guard) {
     static const QRegularExpression name(QStringLiteral("^[A-Za-z_][\\w:]*$"));
     return name.match(guard).hasMatch();
@@ -677,6 +683,7 @@ bool run_is_held(const Found& f, const Entry& e) {
     if (!f.body.isEmpty() && !own_connection.match(f.body).hasMatch()) return true;
     static const QRegularExpression in_caller(QStringLiteral("^[A-Za-z_][\\w:]*:\\s+\\S"));
     for (const QString& g : e.guards) {
+        if (is_count(g)) continue;
         if (in_caller.match(g).hasMatch()) return true;
         if (!is_name(g) && !g.contains(QLatin1Char('?')) && carries(f.text, g)) return true;
     }
@@ -690,33 +697,159 @@ bool or_beside(const QString& text, const QString& guard) {
     const QString t = text.simplified();
     const qsizetype at = t.indexOf(guard.simplified(), 0, Qt::CaseInsensitive);
     if (at < 0) return false;
-    QString code = t;
-    // Quoted SQL strings are no condition.
-    for (qsizetype k = 0, open = -1; k < code.size(); ++k)
-        if (code.at(k) == QLatin1Char('\'')) {
-            open = open < 0 ? k : -1;
-        } else if (open >= 0) {
-            code[k] = QLatin1Char(' ');
-        }
+    QString code = sql_code(t);
     for (qsizetype k = at; k < at + guard.simplified().size(); ++k) code[k] = QLatin1Char(' ');
     QList<qsizetype> opens{-1};
     for (qsizetype k = 0; k < at; ++k) {
         if (code.at(k) == QLatin1Char('(')) opens << k;
         if (code.at(k) == QLatin1Char(')') && opens.size() > 1) opens.removeLast();
     }
-    static const QRegularExpression word(QStringLiteral("\\bor\\b"), QRegularExpression::CaseInsensitiveOption);
-    for (qsizetype o : opens) {
-        QString level;
-        int depth = 0;
-        for (qsizetype k = o + 1; k < code.size(); ++k) {
-            const QChar c = code.at(k);
-            if (c == QLatin1Char('(')) ++depth;
-            if (c == QLatin1Char(')') && --depth < 0) break;
-            level += depth == 0 && c != QLatin1Char(')') ? c : QLatin1Char(' ');
-        }
-        if (word.match(level).hasMatch()) return true;
-    }
+    for (qsizetype o : opens)
+        if (or_at_level(code, o)) return true;
     return false;
+}
+
+// Where the C++ statement of `text` that starts at `at` ends: at its `;`, or at
+// the paren it stands in closing.
+qsizetype statement_end(const QString& text, qsizetype at) {
+    int depth = 0;
+    qsizetype e = at;
+    for (; e < text.size(); ++e) {
+        const QChar c = text.at(e);
+        if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) ++depth;
+        if ((c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']')) && --depth < 0) break;
+        if (c == QLatin1Char(';') && depth == 0) break;
+    }
+    return e;
+}
+
+QString statement_from(const QString& text, qsizetype at) { return text.mid(at, statement_end(text, at) - at).trimmed(); }
+
+// The name the C++ statement of a literal gives what it holds ("update" in
+// `db::Statement update(c, "UPDATE …")`, "o" in `const db::Outcome o = exec(c, "…")`).
+QString holder_of(const QString& context) {
+    static const QRegularExpression given(QStringLiteral("(?<![\\w:.>])([A-Za-z_]\\w*)\\s*(?:=(?!=)|\\(|\\{)"));
+    for (auto it = given.globalMatch(top_level(context)); it.hasNext();) {
+        const QString n = it.next().captured(1);
+        if (!not_functions().contains(n)) return n;
+    }
+    return {};
+}
+
+// Why the count at `at` in `text` (a simplified function body) is not read, or
+// empty when it is: it stands in an `if` or `while` condition, before a `?` or
+// after a `return`; no `true` or `false` decides that condition; an `if` it
+// decides does something.
+QString count_unread(const QString& text, qsizetype at, qsizetype length) {
+    QList<qsizetype> opens;
+    for (qsizetype k = 0; k < at; ++k) {
+        if (text.at(k) == QLatin1Char('(')) opens << k;
+        if (text.at(k) == QLatin1Char(')') && !opens.isEmpty()) opens.removeLast();
+    }
+    static const QRegularExpression branch(QStringLiteral("\\b(if|while)\\s*$"));
+    static const QRegularExpression constant(QStringLiteral("\\b(true|false)\\b"));
+    for (qsizetype k = opens.size() - 1; k >= 0; --k) {
+        if (!branch.match(text.left(opens.at(k))).hasMatch()) continue;
+        const qsizetype close = statement_end(text, opens.at(k) + 1);
+        if (constant.match(text.mid(opens.at(k), close - opens.at(k))).hasMatch())
+            return QStringLiteral("decided by a constant beside it");
+        const QString then = text.mid(close + 1).trimmed();
+        if (then.startsWith(QLatin1Char(';')) || QString(then).remove(QLatin1Char(' ')).startsWith(QStringLiteral("{}")))
+            return QStringLiteral("its branch does nothing");
+        return {};
+    }
+    // The statement it stands in, from its start.
+    qsizetype b = at;
+    while (b > 0 && text.at(b - 1) != QLatin1Char(';') && text.at(b - 1) != QLatin1Char('{') &&
+           text.at(b - 1) != QLatin1Char('}'))
+        --b;
+    const QString whole = text.mid(b, at - b + length + statement_from(text, at + length).size() + 1);
+    if (constant.match(whole).hasMatch()) return QStringLiteral("decided by a constant beside it");
+    static const QRegularExpression returned(QStringLiteral("^\\s*return\\b"));
+    if (returned.match(whole).hasMatch() || text.mid(at + length).trimmed().startsWith(QLatin1Char('?'))) return {};
+    return QStringLiteral("not read as a condition");
+}
+
+// What is wrong with the counts `e` names for `f`. A count stands in the
+// function the statement runs in, read (see count_unread), the last value its
+// outcome was given before it being the statement's; or, `helper: count`, in
+// a function the statement's function hands its outcome to or is run by, read.
+QStringList count_faults(const Found& f, const Entry& e, const QHash<QString, QString>& sources) {
+    QStringList out;
+    const QString where =
+        QStringLiteral(" (line %1): ").arg(f.line) + named(e.path, e.function, e.statement) + QLatin1Char(' ') + e.fingerprint;
+    static const QRegularExpression in_other(QStringLiteral("^([A-Za-z_]\\w*(?:::\\w+)*):\\s+(.+)$"));
+    const QString runs = e.function.section(QStringLiteral(" ("), 0, 0).section(QStringLiteral("::"), -1);
+    for (const QString& g : e.guards) {
+        if (!is_count(g)) continue;
+        const QRegularExpressionMatch m = in_other.match(g);
+        const QString count = m.hasMatch() ? m.captured(2) : g;
+        const QString outcome = count.section(QStringLiteral(".rows_affected"), 0, 0).trimmed();
+        QStringList texts;
+        if (m.hasMatch()) {
+            const QString helper = m.captured(1);
+            const Definition d = definition_of(sources, e.path, helper, f.body);
+            const QString last = helper.section(QStringLiteral("::"), -1);
+            // It takes the outcome (named in the statement's function, or in what a
+            // name of the cell is defined as, or called around a call of it) or runs it.
+            bool joined = carries(f.body, last) || carries(f.context, last);
+            for (const QString& t : d.texts) joined = joined || !calls_of(t, runs).isEmpty();
+            for (const QString& n : e.guards)
+                if (is_name(n) && !joined)
+                    for (const QString& t : definition_of(sources, e.path, n, f.body).texts) joined = joined || carries(t, last);
+            for (auto it = sources.cbegin(); it != sources.cend() && !joined; ++it) {
+                if (!it.value().contains(last) || !it.value().contains(runs)) continue;
+                const QString code = lex(it.value()).code;
+                for (const auto& span : calls_of(code, last))
+                    if (!calls_of(code.mid(span.first, span.second - span.first), runs).isEmpty()) joined = true;
+            }
+            if (!d.function) {
+                out << QStringLiteral("count `%1`: no function `%2` in src/").arg(g, helper) + where;
+                continue;
+            }
+            if (!joined) {
+                out << QStringLiteral("count `%1`: `%2` neither takes nor runs the statement").arg(g, helper) + where;
+                continue;
+            }
+            texts = d.texts;
+        } else {
+            texts << f.body;
+        }
+        QRegularExpression pattern(
+            QStringLiteral("(?<![\\w.])") +
+            QRegularExpression::escape(count.simplified()).replace(QStringLiteral("\\ "), QStringLiteral("\\s*")) +
+            QStringLiteral("(?=\\s*(?:\\)|;|&&|\\|\\||\\?|,|\\}))"));
+        QString why = QStringLiteral("not in the function");
+        for (const QString& t : texts) {
+            for (auto it = pattern.globalMatch(t); it.hasNext();) {
+                const QRegularExpressionMatch c = it.next();
+                why = count_unread(t, c.capturedStart(0), c.capturedLength(0));
+                if (!why.isEmpty() || m.hasMatch()) break;
+                // The outcome it reads: the last value given it before, which is the statement's.
+                const QRegularExpression given(
+                    QStringLiteral("(?<![\\w.>])%1\\s*(?:=(?!=)|\\{)").arg(QRegularExpression::escape(outcome)));
+                // The statement's own, and after it none but in another branch of its `if`.
+                const QString holder = holder_of(f.context);
+                qsizetype own = -1;
+                bool after = false;
+                for (auto a = given.globalMatch(t.left(c.capturedStart(0))); a.hasNext();) {
+                    const qsizetype at = a.next().capturedStart(0);
+                    const QString assigned = statement_from(t, at);
+                    if (holder == outcome ? f.context.contains(assigned) : !holder.isEmpty() && carries(assigned, holder)) {
+                        own = at;
+                        after = false;
+                    } else if (own >= 0 && !t.mid(own, at - own).contains(QStringLiteral("else"))) {
+                        after = true;
+                    }
+                }
+                if (own < 0 || after) why = QStringLiteral("`%1` is not the statement's outcome there").arg(outcome);
+                if (why.isEmpty()) break;
+            }
+            if (why.isEmpty()) break;
+        }
+        if (!why.isEmpty()) out << QStringLiteral("count `%1` %2").arg(g, why) + where;
+    }
+    return out;
 }
 
 // What is wrong with the guards `e` names for `f`. A condition (a text) stands in
@@ -732,7 +865,12 @@ QStringList guard_faults(const Found& f, const Entry& e, const QHash<QString, QS
     static const QRegularExpression in_caller(QStringLiteral("^([A-Za-z_]\\w*(?:::\\w+)*):\\s+(.+)$"));
     QStringList names, conditions, held_by_caller;
     QList<std::pair<QString, QString>> callers;
+    QStringList counts;
     for (const QString& g : e.guards) {
+        if (is_count(g)) {
+            counts << g.section(QStringLiteral(": "), -1);
+            continue;
+        }
         const QRegularExpressionMatch m = in_caller.match(g);
         if (m.hasMatch()) {
             callers << std::pair{m.captured(1), m.captured(2)};
@@ -770,7 +908,7 @@ QStringList guard_faults(const Found& f, const Entry& e, const QHash<QString, QS
         if (!bound) out << QStringLiteral("guard `%1` not in the statement").arg(n) + where;
         bool read = false;
         for (const QString& t : d.texts)
-            for (const QString& g : conditions + names + held_by_caller)
+            for (const QString& g : conditions + names + held_by_caller + counts)
                 if (g != n && carries(t, g)) read = true;
         if (!read) out << QStringLiteral("guard `%1`: the cell names no condition its definition holds").arg(n) + where;
     }
@@ -866,7 +1004,16 @@ QStringList compare(const QList<Found>& found, const Register& r, const QStringL
         // A listed statement names the condition that holds it to what was listed.
         if (e.kind == QStringLiteral("listed") && e.guards.isEmpty() && !f->text.isEmpty())
             out << QStringLiteral("listed without a guard (line %1): ").arg(f->line) + name;
-        out << guard_faults(*f, e, sources);
+        out << guard_faults(*f, e, sources) << count_faults(*f, e, sources);
+        // A listed statement that says it is counted names the count that refuses, so an inert one fails;
+        // a builder's own statement is counted by its uses, each with its row.
+        bool counts = false;
+        for (const QString& g : e.guards) counts = counts || is_count(g);
+        bool builders_own = false;
+        for (const Builder& b : r.builders) builders_own = builders_own || b.files.contains(e.path);
+        static const QRegularExpression said(QStringLiteral("\\bcounted\\b"));
+        if (e.kind == QStringLiteral("listed") && !f->text.isEmpty() && !counts && !builders_own && said.match(e.why).hasMatch())
+            out << QStringLiteral("listed and counted, its count named nowhere (line %1): ").arg(f->line) + name;
         if (e.kind == QStringLiteral("run") && !f->text.isEmpty() && !run_is_held(*f, e))
             out << QStringLiteral("run outside a transaction, with no condition of its own (line %1): ").arg(f->line) + name;
     }
@@ -898,6 +1045,41 @@ QStringList compare(const QList<Found>& found, const Register& r, const QStringL
         if (e.kind == QStringLiteral("fault") && !pending_bases.contains(key(e.path, e.function, e.statement)))
             out << QStringLiteral("fault not pending: ") + named(e.path, e.function, e.statement);
     return out;
+}
+
+QString sql_code(const QString& text) {
+    QString out = text;
+    qsizetype i = 0;
+    while (i < out.size()) {
+        const QChar c = out.at(i);
+        if (c == QLatin1Char('\'')) {
+            qsizetype e = out.indexOf(QLatin1Char('\''), i + 1);
+            if (e < 0) e = out.size();
+            for (qsizetype k = i + 1; k < e; ++k) out[k] = QLatin1Char(' ');
+            i = e + 1;
+        } else if (out.mid(i, 2) == QStringLiteral("--")) {
+            qsizetype e = out.indexOf(QLatin1Char('\n'), i);
+            if (e < 0) e = out.size();
+            for (qsizetype k = i; k < e; ++k) out[k] = QLatin1Char(' ');
+            i = e;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool or_at_level(const QString& code, qsizetype open) {
+    QString level;
+    int depth = 0;
+    for (qsizetype k = open + 1; k < code.size(); ++k) {
+        const QChar c = code.at(k);
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')') && --depth < 0) break;
+        level += depth == 0 && c != QLatin1Char(')') ? c : QLatin1Char(' ');
+    }
+    static const QRegularExpression word(QStringLiteral("\\bor\\b"), QRegularExpression::CaseInsensitiveOption);
+    return word.match(level).hasMatch();
 }
 
 QStringList check_tree(const QString& root) {

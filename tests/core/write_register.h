@@ -90,6 +90,13 @@ Definition definition_of(const QHash<QString, QString>& sources, const QString& 
 // The source of `function`'s body in `text` (comments left out, simplified); empty when it has none there.
 QString function_body(const QString& text, const QString& function);
 
+// A statement's text with its quoted SQL strings and `--` comments blanked
+// (positions kept): words inside them are no condition and name no table.
+QString sql_code(const QString& text);
+// Whether the group of `code` that opens at `open` (-1: the whole statement)
+// holds an OR at its own level, groups inside it left out.
+bool or_at_level(const QString& code, qsizetype open);
+
 // The tree's register and pending list held against its sources.
 QStringList check_tree(const QString& root);
 

@@ -114,8 +114,7 @@ TEST(WriteRegister, AWriteWithoutAnEntryAndAnEntryWithoutItsWriteFail) {
         "| db::write_listed | src/common/db/listed_edits.cpp |\n\n## src/p9/save.cpp\n\n"
         "| function | statement | kind | guard | why |\n| --- | --- | --- | --- | --- |\n");
     const QString entry =
-        QStringLiteral("| save | `UPDATE KIV1_Student` `%1` | listed | `StdName IS ?` | Over the loaded name, counted. |\n")
-            .arg(fp);
+        QStringLiteral("| save | `UPDATE KIV1_Student` `%1` | listed | `StdName IS ?` | Over the loaded name. |\n").arg(fp);
     const QString named_update = QStringLiteral("src/p9/save.cpp: save: UPDATE KIV1_Student");
     write(root + QStringLiteral("/src/p9/save.cpp"), source);
     write(root + QStringLiteral("/docs/WRITES.md"), head + entry);

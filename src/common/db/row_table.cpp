@@ -68,14 +68,6 @@ RowTable RowTable::first(qsizetype n) const {
     return t;
 }
 
-void RowTable::append(const QVariantList& values) {
-    if (columns_.isEmpty()) {
-        ++rows_;
-        return;
-    }
-    for (int i = 0; i < columns_.size(); ++i) values_ << values.value(i);
-}
-
 void RowTable::clear() {
     values_.clear();
     rows_ = 0;

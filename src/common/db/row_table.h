@@ -36,8 +36,6 @@ public:
     QList<QVariantMap> maps() const;
     // The first `n` rows (all of them when there are fewer).
     RowTable first(qsizetype n) const;
-    // A row of the values given, in the columns' order (missing ones invalid).
-    void append(const QVariantList& values);
     void clear();
     bool operator==(const RowTable& other) const = default;
 

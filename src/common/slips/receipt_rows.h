@@ -67,8 +67,9 @@ public:
     db::Outcome write_filler(qint64 grade, const QString& grade_label, qint64 clsid);
 
     static QStringList column_names(ReceiptColumns columns);
-    // What the layouts of the family print, and the filler test reads: the columns
-    // written but the grade and class numbers, which sort the rows.
+    // What the read-back takes, and the filler test reads: the columns written but
+    // the grade and class numbers, which sort the rows; every column the family's
+    // layouts print is among them.
     static QStringList printed_columns(ReceiptColumns columns);
     // The table's receipts as the layouts print them, by grade, class and seat.
     // Read inside the composing transaction: a composition of another window

@@ -180,8 +180,8 @@ public:
     // The table's slips as the layouts print them: by grade, class and seat,
     // then (`InWriteOrder`) as written. Read inside the filling transaction, so a
     // fill of another window committed after this one cannot reach this print.
-    // The columns read are those the slip and notice layouts print (all a split
-    // slip with its store section writes).
+    // The columns read are all a split slip with its store section writes, the
+    // grade and class numbers with them: every column a slip or notice layout prints.
     enum class Order { BySeat, InWriteOrder };
     db::Read<db::RowTable> written(Order order = Order::BySeat) const;
     static QStringList printed_columns();

@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -90,16 +89,6 @@ QWidget* group_stop(QWidget* from, bool forward) {
     QWidget* to = next_stop(from, forward);
     for (int guard = 0; to && in_group(leaving, to) && guard < 1000; ++guard) to = next_stop(to, forward);
     return to == from ? nullptr : to;
-}
-
-// A box of parts (a date's year, month and day) walks its parts itself, both ways,
-// and is left from its last part forward and its first backward.
-bool walks_own_parts(const QWidget* w, bool forward) {
-    if (auto* parts = qobject_cast<const QDateTimeEdit*>(w)) {
-        const int at = parts->currentSectionIndex();
-        return forward ? at + 1 < parts->sectionCount() : at > 0;
-    }
-    return false;
 }
 
 // The property naming the stop a closed ring's end goes on to (close_ring).
@@ -268,7 +257,6 @@ protected:
                     to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
-        if (walks_own_parts(focused, forward)) return false;
         if (QTableView* grid = walking_grid(focused)) {
             if (!leaves_grid(grid, forward)) {
                 if (forward) return false;

@@ -579,7 +579,8 @@ void QueryTab::show_again(const QString& stdid) {
     const ui::GridModel* g = DGRD_student2->grid();
     for (int r = 0; r < g->data_rows(); ++r)
         if (g->text(r, kStdID) == stdid) {
-            (void)w_.single_tab->show_student(g, r);
+            // A failed read is told by show_student, which then shows nothing of it.
+            static_cast<void>(w_.single_tab->show_student(g, r));
             return;
         }
 }

@@ -222,7 +222,9 @@ void KIV2900F1::insert_Text() {
     const db::Guarded g = save_notes(c, record_, now);
     if (g.failed()) return dialogs::inform(kDbError + app::outcome_words(g.outcome), this);
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
-    if (db::keep_stored(record_, now, g)) (void)save_text();  // another program's value kept: shown as stored
+    // Another program's value kept: the boxes show what is stored. A failed read is told by
+    // save_text, which empties the boxes and keeps them from being saved (`notes_read_`).
+    if (db::keep_stored(record_, now, g)) static_cast<void>(save_text());
     modified_ = false;
     dialogs::inform(kStored, this);
 }

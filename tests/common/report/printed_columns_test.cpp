@@ -1,6 +1,6 @@
-// The work tables are read back for a print by the columns their layouts print,
-// not whole: a column a layout binds that the read-back leaves out would print
-// empty. Every layout printed from a work table binds only columns read back.
+// The work tables are read back for a print by a fixed list of columns: a column
+// a layout binds that the read-back leaves out would print empty. Every layout
+// printed from a work table binds only columns read back.
 #include "slips/receipt_rows.h"
 #include "slips/rows.h"
 
