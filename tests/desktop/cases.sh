@@ -2020,3 +2020,34 @@ case_backup_claim_hard_link() {
   wait_ended Kiv6200P1
   leave_the_suite
 }
+
+# 1200's batch stores a new student beside a listed one another program corrected
+# meanwhile: class 3-5 lists 王小明 at seat 1, another program gives him his 學號,
+# and 李小華 typed at seat 2 is stored by Alt+S with 新 增 成 功; 王小明 keeps the
+# other program's 學號.
+case_batch_beside_a_corrected_student() {
+  start_1200_with_a_counter
+  sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, Check_Giro, DelMark)
+       VALUES ('40001', 3, 5, 1, '王小明', '男', '', 1, 'V', 0);"
+  keys ctrl+Tab                 # the batch tab, on its grade
+  type_text 3; keys Tab Tab     # past the grade's name to the class
+  type_text 5; keys alt+q       # 王小明 and the blank line
+  sql "UPDATE KIV7_Student SET StdNo = 'S1130001' WHERE StdID = '40001';"  # another program
+  local seat=120 name=173 row2=196
+  click_design 1008 1024 $seat $row2
+  click_design 1008 1024 $name $row2   # the name cell of a new row, not open
+  type_text "李小華"; keys Tab
+  type_text 2; keys Tab
+  type_text S1130002; keys Tab
+  keys Tab                      # the holder's name, copied from the student's
+  type_text K204813578; keys Tab
+  type_text 0001236; keys Tab
+  type_text 1234569; keys Return
+  keys alt+s
+  answer_box Return             # 新 增 成 功
+  expect_eq "$(sql "SELECT SeatNo, StdName, StdNo FROM KIV7_Student ORDER BY SeatNo")" \
+    "1|王小明|S1130001
+2|李小華|S1130002" "the new student stored beside the corrected one"
+  close_to_menu Kiv1200P1
+  leave_the_suite
+}

@@ -535,6 +535,17 @@ void CodeGrid::set_current(int row, int column) {
     if (i.isValid()) setCurrentIndex(i);
 }
 
+db::Outcome CodeGrid::show_stored(const db::Read<QList<QVariantList>>& rows, const db::Read<QList<QVariantList>>& used) {
+    if (!rows) return rows.outcome();
+    if (!used) return used.outcome();
+    const int row = current_row();
+    const int column = current_column();
+    model_->load(*rows);
+    model_->mark_in_use(*used);
+    if (row >= 0 && column >= 0) set_current(std::min(row, model_->data_rows() - 1), column);
+    return {};
+}
+
 void CodeGrid::focus_cell(int row, int column) {
     setFocus(Qt::OtherFocusReason);
     set_current(row, column);

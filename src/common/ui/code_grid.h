@@ -11,6 +11,7 @@
 
 #include "db/database.h"
 #include "db/listed_edits.h"
+#include "db/read.h"
 #include "ui/ime.h"
 
 #include <QAbstractTableModel>
@@ -178,6 +179,11 @@ public:
     // seen, remember it and switch the input method for it. Returns true when it switched.
     bool follow_ime();
     void forget_ime_column() { ime_column_ = -2; }
+
+    // After a save: the table as a fresh listing read it (`rows`, in-use marks from
+    // `used`), so another program's change kept by the save shows; the current cell
+    // stays where it stood. A failed read leaves the rows as saved and answers why.
+    db::Outcome show_stored(const db::Read<QList<QVariantList>>& rows, const db::Read<QList<QVariantList>>& used);
 
     // Enter as in the code tables: on the last column of the last row with its key
     // cell filled, a new row (unless the grid is full) with its key cell current;

@@ -162,7 +162,6 @@ void BatchTab::wire() {
 void BatchTab::header_reset() {
     if (st_.loading) return;
     DGrd_Student->grid()->clear();
-    listed_.clear();
     st_.loaded_grid = LoadedGrid::None;
     st_.edit_state = EditState::None;
     st_.cur_row_pos = 0;
@@ -235,7 +234,6 @@ void BatchTab::Cmd_search_Click() {
     }
     // Whatever was listed before goes: a save takes only what this search lists.
     DGrd_Student->grid()->clear();
-    listed_.clear();
     if (!w_.clear_Text1()) return;  // the file's fault is told; the search would meet it again
     db::Connection c;
     const auto found = load_class(c, text::grade_num(grade), leading(cls));
@@ -252,7 +250,6 @@ void BatchTab::Cmd_search_Click() {
     st_.seat_count = 0;
     for (const QVariantList& r : rows) st_.seat_list[++st_.seat_count] = int(db::number(r.at(bSeatNo)));
     show_class(rows);
-    listed_ = rows;
     st_.loaded_rows = int(rows.size());
     st_.cur_row_pos = st_.loaded_rows;
     st_.loaded_grid = LoadedGrid::Batch;
@@ -536,7 +533,6 @@ void BatchTab::Cmd_confirm2_Click() {
     }
     BatchSave save = header_save();
     save.first = first;
-    save.listed = listed_;
     QList<int> grid_rows;
     for (int r = 0; r < m->data_rows(); ++r) {
         if (!is_new(r)) continue;
@@ -578,9 +574,8 @@ void BatchTab::Cmd_confirm2_Click() {
     names_saved(save, added);
     // The class as it now stands is the new listing; a failed read leaves nothing to save over.
     const auto now = load_class(c, save.grade, save.cls, false);
-    listed_ = now.shown_or({});
-    m->load(listed_);
-    st_.loaded_rows = int(listed_.size());
+    m->load(now.shown_or({}));
+    st_.loaded_rows = m->data_rows();
     st_.edit_state = EditState::None;
     dialogs::inform(QStringLiteral("新 增 成 功"), &w_);
     if (!now) {
@@ -628,7 +623,6 @@ void BatchTab::clear() {
         Txt_Clsid_name2->clear();
     }
     DGrd_Student->grid()->clear();
-    listed_.clear();
 }
 
 }  // namespace kiv::p1200

@@ -63,7 +63,6 @@ private:
     KIV1200F1& w_;
     WorkState& st_;
     bool pending_enter_ = false;  // an accepted account number moves on as Enter once
-    QList<QVariantList> listed_;  // the class as the last search read it: what a save stands on
     // The grade's and class's names as last read for the header: what a save writes over.
     std::optional<LoadedName> grade_read_, class_read_;
     BatchSave header_save() const;

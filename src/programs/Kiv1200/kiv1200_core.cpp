@@ -656,41 +656,15 @@ IssuedId advance_stdid(const IssuedId& id, const std::function<bool(const QStrin
     return next;
 }
 
-namespace {
-
-bool same_value(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-    return a.toString() == b.toString();
-}
-
-// Whether the class's listed rows still stand as listed; the ones that do not are named in *changed.
-db::Outcome listed_unchanged(db::Connection& c, const BatchSave& s, QStringList* changed) {
-    if (s.listed.isEmpty()) return {};
-    db::Outcome o;
-    const QString read = QStringLiteral("SELECT %1 FROM KIV7_Student WHERE StdID = ? AND DelMark = 0").arg(batch_select());
-    for (const QVariantList& was : s.listed) {
-        const QList<QVariantList> now = db::select_rows(c, read, {was.value(bStdID)}, o);
-        if (!o) return o;
-        bool same = now.size() == 1;
-        // The counter mark follows Giro; every other column is compared as listed.
-        for (int col = bGrade; same && col < kBatchColumns; ++col) same = same_value(now.first().value(col), was.value(col));
-        if (!same) *changed << student_label(was.value(bGrade), was.value(bClsID), was.value(bSeatNo), was.value(bStdName));
-    }
-    if (changed->isEmpty()) return o;
-    return db::roll_back();
-}
-
-}  // namespace
-
 BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s) {
     BatchOutcome result;
     const QString insert = QStringLiteral(
         "INSERT INTO KIV7_Student (StdID,Grade,ClsID,SeatNo,StdName,StdSex,StdNo,Giro,AcctName,AcctID,OffNo,AcctNo,Check_Giro,"
         "Deposit) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,'P')");
     result.out = db::in_transaction(c, [&] {
+        // Only new rows are written: a listed student changed since refuses nothing, and keeps
+        // what is stored; a seat a live student holds now refuses below.
         db::Outcome o;
-        // The class as the grid listed it: a row another program changed or removed since stops the save.
-        if (!(o = listed_unchanged(c, s, &result.changed))) return o;
         IssuedId next = s.first;
         IssuedId last;
         const auto taken = [&](const QString& id) {

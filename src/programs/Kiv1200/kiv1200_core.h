@@ -293,9 +293,8 @@ db::Guarded write_back_counter_mark(db::Connection& c, QList<QVariantList>& rows
 IssuedId advance_stdid(const IssuedId& id, const std::function<bool(const QString&)>& taken);
 
 struct BatchSave {
-    QList<Student> rows;         // the new rows in grid order (trimmed, empty ones dropped)
-    QList<QVariantList> listed;  // the class's rows as the grid listed them (batch columns)
-    IssuedId first;              // the identifier the first new row takes
+    QList<Student> rows;  // the new rows in grid order (trimmed, empty ones dropped)
+    IssuedId first;       // the identifier the first new row takes
     int grade = 0;
     int cls = 0;
     QString grade_name;
@@ -305,7 +304,7 @@ struct BatchSave {
 };
 struct [[nodiscard]] BatchOutcome {
     db::Outcome out;
-    QStringList changed;  // listed rows or names another program changed since they were read; nothing was written
+    QStringList changed;  // names another program changed since they were read; nothing was written
     bool names_written = false;
     int seat_taken = -1;  // the row whose seat a live student holds; nothing was written
     QString failed_sql;   // the statement that failed, for the message
@@ -313,7 +312,8 @@ struct [[nodiscard]] BatchOutcome {
 };
 // Saves a batch: the new students with consecutive identifiers, the
 // counter once, the class and grade names, all in one transaction; refused
-// whole when a listed row is no longer as it was listed, or a name as it was read.
+// whole when a new row's seat is taken by a live student, or a name is no longer
+// as it was read. The listed students are not written, so they refuse nothing.
 BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s);
 // The class's and grade's names alone, each written over the one read, counted.
 db::Guarded save_names(db::Connection& c, const BatchSave& s);

@@ -150,7 +150,13 @@ bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_cod
         return false;
     }
     *changed = false;
+    // The grid shows the table as stored: another program's change the save kept too.
+    const bool groups = grid == Dgrd_Group;
+    const Rows rows = groups ? read_groups(c) : read_items(c);
+    const Rows used = rows ? (groups ? groups_in_use(c) : items_in_use(c)) : rows;
+    const kiv::db::Outcome shown = grid->show_stored(rows, used);
     kiv::dialogs::inform(QStringLiteral("存 檔 成 功"), this);
+    if (!shown) kiv::frame::show_ending(kiv::app::Ending::plain_failure(shown), this);
     return true;
 }
 

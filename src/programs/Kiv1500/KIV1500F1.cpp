@@ -246,7 +246,11 @@ void KIV1500F1::save_status() {
         return;
     }
     status_changed_ = false;
+    // The grid shows the categories as stored: another program's change the save kept too.
+    const Rows rows = read_statuses(c);
+    const kiv::db::Outcome shown = Dgrd_Status->show_stored(rows, rows ? statuses_in_use(c) : rows);
     kiv::dialogs::inform(QStringLiteral("存 檔 成 功"), this);
+    if (!shown) kiv::frame::show_ending(kiv::app::Ending::plain_failure(shown), this);
 }
 
 void KIV1500F1::delete_status() {

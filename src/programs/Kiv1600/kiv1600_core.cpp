@@ -48,7 +48,9 @@ QString grade_name(int grade) {
 // Brings the group's amount rows from what a listing read (`listed`) to `target`,
 // writing only the rows that differ: a change over its listed value, a new amount
 // only while the row is still absent, a removal only while still as listed; each
-// counted. A row that no longer matches is named and the whole write rolls back.
+// counted. A row that no longer matches is named and the whole write rolls back,
+// but for a 0 over an amount absent when listed: another program's amount there
+// since is kept.
 // With `whole_grades` the class rows of items a grade no longer has go too, in the
 // same transaction (read there, so a grade amount another window added is seen).
 db::Guarded write_amounts(db::Connection& con, qint64 group, const QString& group_name, const QList<StoredAmount>& listed,
@@ -84,6 +86,7 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QString& grou
         "and exists (select 1 from KIV4_Item where ItemID = ?4) "
         "and exists (select 1 from KIV6_Group where GrpID = ?3) "
         "and (?2 = 0 or exists (select 1 from KIV11_Class where Grade = ?1 and ClsID = ?2))");
+    const QString present = QStringLiteral("select count(*) from KIV13_ClsGrpItem where %1").arg(row);
     const QString update = QStringLiteral("update KIV13_ClsGrpItem set ItemAmt = ? where %1 and ItemAmt is ?").arg(row);
     const QString remove = QStringLiteral("delete from KIV13_ClsGrpItem where %1 and ItemAmt is ?").arg(row);
     // What of a row not written is gone, beside its name; nothing gone: changed since.
@@ -118,6 +121,13 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QString& grou
             if (done.rows_affected >= 1) {
                 ++written;
                 continue;
+            }
+            // An absent amount shows as 0: a 0 left over it is no change, so one another
+            // program stored since stays and refuses nothing.
+            if (!w.was && *w.now == 0) {
+                const QVariant there = db::scalar(con, present, at, done);
+                if (!done) return done;
+                if (db::number(there) > 0) continue;
             }
             const db::Read<QString> named = refused_name(w.key);
             if (!named) return named.outcome();

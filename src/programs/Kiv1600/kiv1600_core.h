@@ -81,7 +81,8 @@ QString check_grade_rows(const QList<QStringList>& amounts);
 // the group go, and class amounts of items the grade no longer has go. Only the
 // amounts that differ from `listed.stored` are written, each over its listed value
 // (a new one only while still absent), counted; one changed since refuses the whole
-// save, named ("1 年級 書籍費"). One transaction. `grades` names the rows for the
+// save, named ("1 年級 書籍費"). The grid shows an absent amount as 0, so a 0 over
+// one absent when listed keeps an amount another program stored since. One transaction. `grades` names the rows for the
 // overflow message (none: the bare "溢位").
 db::Guarded save_grade_amounts(db::Connection& con, const GradeGrid& listed, const QList<QStringList>& amounts,
                                const QStringList& grades = {});
@@ -117,8 +118,8 @@ ClassQuery query_classes(db::Connection& con, int grade, qint64 group, const QSt
 
 // Stores the amounts (item code, amount text; blank is 0) for every listed class:
 // only those that differ from what the listing read, each over its listed value
-// (a new one only while still absent), counted; one changed since refuses the
-// whole save, named ("2 年 3 班 書籍費"). One transaction. `grade` and
+// (a new one only while still absent, but a 0 keeps an amount stored since),
+// counted; one changed since refuses the whole save, named ("2 年 3 班 書籍費"). One transaction. `grade` and
 // `item_names` name an overflow for its message (none: the bare "溢位").
 db::Guarded save_class_amounts(db::Connection& con, const ClassListing& listed, const QList<QPair<QString, QString>>& amounts,
                                const QString& grade = {}, const QStringList& item_names = {});

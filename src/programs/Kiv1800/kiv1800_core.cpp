@@ -190,8 +190,8 @@ ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids, co
 
 namespace {
 
-// The listed students whose links to the page are no longer those listed, as the box names them:
-// the page's links read in one pass and set against the listing's, student by student.
+// The listed students whose links to the page are no longer those listed, by id in the
+// listing's order: the page's links read in one pass and set against the listing's, student by student.
 db::Read<QStringList> changed_students(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids) {
     if (page_ids.isEmpty()) return QStringList{};
     // Ids compare as the column does, case aside.
@@ -227,22 +227,29 @@ db::Read<QStringList> changed_students(db::Connection& c, const ListedPage& list
         const size_t i = size_t(slot.value(s.toUpper()));
         as_set(then[i]);
         as_set(now[i]);
-        if (now[i] != then[i]) changed << listed.labels.value(s, s);
+        if (now[i] != then[i]) changed << s;
     }
     return changed;
 }
 
-// `work` in one transaction, while the listed links still stand.
+// `work` in one transaction, while the listed links still stand. When they do not, the
+// students changed (their ids) are named by `name_changed` where given, read before
+// the rollback, so it can tell what is gone; else by their labels.
+using NameChanged = std::function<db::Outcome(const QStringList& changed, QStringList& names)>;
 app::Ending while_listed(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids,
-                         const std::function<db::Outcome()>& work) {
+                         const std::function<db::Outcome()>& work, const NameChanged& name_changed) {
     if (!c.is_open()) return app::Ending::told(db::open_failure(c));
     QStringList changed;
     const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
         const auto found = changed_students(c, listed, page_ids);
         if (!found) return found.outcome();
-        changed = found.value();
-        if (!changed.isEmpty()) return db::roll_back();
-        return work();
+        if (found->isEmpty()) return work();
+        if (name_changed) {
+            if (const db::Outcome named = name_changed(*found, changed); !named) return named;
+        } else {
+            for (const QString& s : *found) changed << listed.labels.value(s, s);
+        }
+        return db::roll_back();
     });
     if (!changed.isEmpty()) return app::Ending::changed_since_listed(changed);
     if (!o) return app::Ending::told(o);
@@ -273,18 +280,37 @@ db::Outcome write_page_links(db::Connection& c, const QStringList& students, con
 
 namespace {
 
-// The students of links not written, as the box names them, each once with what of
-// its links is gone beside her; read in the save's transaction, before it rolls back.
-db::Outcome name_refused(db::Connection& c, const ListedPage& listed, const QList<Link>& refused, QStringList& names) {
-    QStringList students;
+// The students a refusal names, in the listing's order, each once with what of her
+// links is gone beside her: those whose links changed since the listing (`changed`,
+// by id), those of links not written (`refused`), and those whose ticks name a student
+// or code gone (`ticks`). Read in the save's transaction, before it rolls back.
+db::Outcome name_refused(db::Connection& c, const ListedPage& listed, const QStringList& changed, const QList<Link>& refused,
+                         const QList<Link>& ticks, QStringList& names) {
+    // Ids compare as the column does, case aside.
+    QSet<QString> named;
+    for (const QString& s : changed) named.insert(s.toUpper());
     QHash<QString, QStringList> gone;
-    for (const Link& l : refused) {
-        if (!gone.contains(l.std_id)) students << l.std_id;
+    const auto read_gone = [&](const Link& l, bool always) -> db::Outcome {
         const auto why = collection::link_gone(c, l.std_id, l.sts_id, listed.identity_names.value(l.sts_id));
         if (!why) return why.outcome();
-        collection::add_gone(gone[l.std_id], *why);
-    }
-    for (const QString& s : students) names << app::gone_beside(listed.labels.value(s, s), gone.value(s));
+        const QString key = l.std_id.toUpper();
+        if (always || !why->isEmpty()) named.insert(key);
+        collection::add_gone(gone[key], *why);
+        return {};
+    };
+    for (const Link& l : refused)
+        if (const db::Outcome o = read_gone(l, true); !o) return o;
+    for (const Link& l : ticks)
+        if (const db::Outcome o = read_gone(l, false); !o) return o;
+    QSet<QString> told;
+    const auto name = [&](const QString& s) {
+        const QString key = s.toUpper();
+        if (!named.contains(key) || told.contains(key)) return;
+        told.insert(key);
+        names << app::gone_beside(listed.labels.value(s, s), gone.value(key));
+    };
+    for (const QString& s : listed.students) name(s);
+    for (const Link& l : refused) name(l.std_id);
     return {};
 }
 
@@ -292,21 +318,28 @@ db::Outcome name_refused(db::Connection& c, const ListedPage& listed, const QLis
 
 app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links) {
     QStringList names;
-    const app::Ending e = while_listed(c, listed, page_ids, [&]() -> db::Outcome {
-        QList<Link> refused;
-        db::Outcome o = write_page_links(c, listed.students, page_ids, links, refused);
-        if (!o || refused.isEmpty()) return o;
-        if (o = name_refused(c, listed, refused, names); !o) return o;
-        return db::roll_back();
-    });
+    const app::Ending e = while_listed(
+        c, listed, page_ids,
+        [&]() -> db::Outcome {
+            QList<Link> refused;
+            db::Outcome o = write_page_links(c, listed.students, page_ids, links, refused);
+            if (!o || refused.isEmpty()) return o;
+            if (o = name_refused(c, listed, {}, refused, {}, names); !o) return o;
+            return db::roll_back();
+        },
+        // Links changed since the listing refuse the save; a tick naming what is gone since is told with them.
+        [&](const QStringList& changed, QStringList& named) { return name_refused(c, listed, changed, {}, links, named); });
     if (names.isEmpty()) return e;
     return app::Ending::changed_since_listed(names);
 }
 
 app::Ending delete_links(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids) {
-    return while_listed(c, listed, page_ids, [&]() {
-        return for_student_chunks(c, listed.students, QStringLiteral("delete from KIV14_StuStas where StdID in (%1)"), {});
-    });
+    return while_listed(c, listed, page_ids,
+                        [&]() {
+                            return for_student_chunks(c, listed.students,
+                                                      QStringLiteral("delete from KIV14_StuStas where StdID in (%1)"), {});
+                        },
+                        {});
 }
 
 RuleKind rule_kind(const QString& allsub, qint64 reviserate, qint64 subamt, qint64 addamt) {

@@ -214,8 +214,9 @@ TEST_F(Kiv1200Batch, ASeatTakenSinceTheLoadStoresNoneOfTheNewRows) {
 }
 
 // A save stands on the class as the search listed it: a listing the file refused
-// lists nothing to save over, and a listed student another program changed since
-// stops the whole save.
+// lists nothing to save over. The save writes only its new rows, so a listed
+// student another program changed since refuses nothing: the new row is stored,
+// the other program's change kept, and the grid shows the class as stored.
 TEST_F(Kiv1200Batch, ASaveStandsOnTheClassAsItWasListed) {
     load();
     append_first();
@@ -228,29 +229,50 @@ TEST_F(Kiv1200Batch, ASaveStandsOnTheClassAsItWasListed) {
     ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
     EXPECT_TRUE(shown.first().contains(QStringLiteral("資料庫正由其他程式使用中"))) << shown.first().toStdString();
     EXPECT_EQ(model()->data_rows(), 0);
-    QByteArray before = test::database_bytes();
+    const QByteArray before = test::database_bytes();
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{"請 先 查 出 再 確 認"});
     EXPECT_EQ(test::database_bytes(), before);
 
     const struct {
         const char* what;
         const char* change;
+        QList<QVariantList> first;  // 40001 as stored after the save: StdName, SeatNo, StdNo, Giro, DelMark
+        QStringList names;          // the grid's names after the save
     } changes[] = {
-        {"renamed", "update KIV7_Student set StdName = '甲乙' where StdID = '40001'"},
-        {"deleted", "update KIV7_Student set DelMark = 1 where StdID = '40001'"},
-        {"moved to another seat", "update KIV7_Student set SeatNo = 9 where StdID = '40001'"},
-        {"made a counter payer", "update KIV7_Student set Giro = 1 where StdID = '40001'"},
+        {"renamed",
+         "update KIV7_Student set StdName = '甲乙' where StdID = '40001'",
+         {{"甲乙", 1, "", 0, 0}},
+         {"甲乙", "乙", "丙"}},
+        {"given a student number",
+         "update KIV7_Student set StdNo = '0815' where StdID = '40001'",
+         {{"甲", 1, "0815", 0, 0}},
+         {"甲", "乙", "丙"}},
+        {"deleted", "update KIV7_Student set DelMark = 1 where StdID = '40001'", {{"甲", 1, "", 0, 1}}, {"乙", "丙"}},
+        {"moved to another seat",
+         "update KIV7_Student set SeatNo = 9 where StdID = '40001'",
+         {{"甲", 9, "", 0, 0}},
+         {"乙", "丙", "甲"}},
+        {"made a counter payer",
+         "update KIV7_Student set Giro = 1 where StdID = '40001'",
+         {{"甲", 1, "", 1, 0}},
+         {"甲", "乙", "丙"}},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
-        sql("update KIV7_Student set StdName = '甲', DelMark = 0, SeatNo = 1, Giro = 0 where StdID = '40001'");
+        sql("delete from KIV7_Student where StdID > '40002'");
+        sql("update KIV7_Student set StdName = '甲', DelMark = 0, SeatNo = 1, StdNo = '', Giro = 0 where StdID = '40001'");
         load();
         append_first();
         type_row(2, "丙", "1");
         sql(c.change);
-        before = test::database_bytes();
-        EXPECT_EQ(press("Cmd_confirm2"), QStringList{app::Ending::changed_since_listed({"3-5-1 甲"}).text});
-        EXPECT_EQ(test::database_bytes(), before);
+        EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
+        EXPECT_EQ(rows("select StdName, SeatNo, StdNo, Giro, DelMark from KIV7_Student where StdID = '40001'"), c.first);
+        EXPECT_EQ(rows("select StdName, SeatNo from KIV7_Student where StdID > '40002' and DelMark = 0"),
+                  (QList<QVariantList>{{"丙", 3}}));
+        QStringList names;
+        for (int r = 0; r < model()->data_rows(); ++r) names << model()->text(r, bStdName);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(w_->state().loaded_rows, c.names.size());
     }
 }
 

@@ -424,3 +424,47 @@ TEST_F(Kiv1300, ASaveOverACodeChangedSinceTheListingNamesItAndWritesNothing) {
         EXPECT_TRUE(g->grid()->has_pending());
     }
 }
+
+// After 存 檔 成 功 the grid shows its table as stored: another program's rename,
+// which the save kept beside the clerk's, and a row it added or removed. The clerk
+// stays on her cell, and a second save has nothing to write.
+TEST_F(Kiv1300, AfterASaveTheGridShowsItsTableAsStored) {
+    const struct {
+        const char* what;
+        int tab;
+        const char* table;
+        const char* code;
+        const char* name;
+    } tabs[] = {{"groups", 0, "KIV6_Group", "GrpID", "GrpName"}, {"items", 1, "KIV4_Item", "ItemID", "ItemName"}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.what);
+        test::TempRoot root;
+        const QString table = QString::fromLatin1(t.table);
+        const QString code = QString::fromLatin1(t.code);
+        const QString name = QString::fromLatin1(t.name);
+        // Marked as the window marks them, so a mark it stores is no write of the test's.
+        sql(QStringLiteral("insert into %1 (%2,%3,Can_del) values (1,'學費','0'),(2,'雜費','0'),(3,'代辦費','0')")
+                .arg(table, code, name));
+        auto* w = open();
+        w->SSTab1->setCurrentIndex(t.tab);
+        CodeGrid* g = t.tab == 0 ? w->Dgrd_Group : w->Dgrd_item;
+        test::type_cell(g, 0, 1, "學費甲");
+        sql(QStringLiteral("update %1 set %3 = '雜費乙' where %2 = 2").arg(table, code, name));
+        sql(QStringLiteral("delete from %1 where %2 = 3").arg(table, code));
+        sql(QStringLiteral("insert into %1 (%2,%3,Can_del) values (5,'新增','0')").arg(table, code, name));
+        dialogs::script::clear_shown();
+        test::click(w, t.tab == 0 ? "Cmd_confirm" : "Cmd_confirm2");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+        const QList<QVariantList> stored{{1, "學費甲"}, {2, "雜費乙"}, {5, "新增"}};
+        EXPECT_EQ(rows(QStringLiteral("select %2,%3 from %1 order by 1").arg(table, code, name)), stored);
+        QList<QVariantList> shown;
+        for (int r = 0; r < g->grid()->data_rows(); ++r) shown << QVariantList{g->grid()->value(r, 0), g->grid()->text(r, 1)};
+        EXPECT_EQ(shown, stored);
+        EXPECT_EQ(g->current_row(), 0);
+        const QByteArray before = test::database_bytes();
+        dialogs::script::clear_shown();
+        test::click(w, t.tab == 0 ? "Cmd_confirm" : "Cmd_confirm2");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+        EXPECT_EQ(test::database_bytes(), before);
+    }
+}

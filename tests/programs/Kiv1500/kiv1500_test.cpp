@@ -638,6 +638,32 @@ TEST_F(Kiv1500, SpaceInTheAdjustmentsChangesNothing) {
     EXPECT_EQ(r->grid()->text(0, kOneThird), "V");
 }
 
+// After 存 檔 成 功 the category grid shows what is stored: another program's
+// rename, kept beside the clerk's, and a category it added or removed.
+TEST_F(Kiv1500, AfterASaveTheCategoryGridShowsWhatIsStored) {
+    // Marked as the window marks them, so a mark it stores is no write of the test's.
+    sql("insert into KIV3_Status (StsID,StsName,Can_del) values (1,'低收入戶','0'),(2,'原住民','0'),(3,'清寒','0')");
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Status;
+    test::type_cell(g, 0, 1, "低收入戶甲");
+    sql("update KIV3_Status set StsName = '原住民乙' where StsID = 2");
+    sql("delete from KIV3_Status where StsID = 3");
+    sql("insert into KIV3_Status (StsID,StsName,Can_del) values (5,'新增','0')");
+    dialogs::script::clear_shown();
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    const QList<QVariantList> stored{{1, "低收入戶甲"}, {2, "原住民乙"}, {5, "新增"}};
+    EXPECT_EQ(rows("select StsID,StsName from KIV3_Status order by 1"), stored);
+    QList<QVariantList> shown;
+    for (int r = 0; r < g->grid()->data_rows(); ++r) shown << QVariantList{g->grid()->value(r, 0), g->grid()->text(r, 1)};
+    EXPECT_EQ(shown, stored);
+    const QByteArray before = test::database_bytes();
+    dialogs::script::clear_shown();
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(test::database_bytes(), before);
+}
+
 }  // namespace
 
 namespace {

@@ -377,6 +377,8 @@ TEST_F(Kiv1600Test, AGradeSaveKeepsWhatAnotherProgramWroteSinceTheLoad) {
         QStringList meanwhile;
         QString told;
         QStringList stored;
+        bool lunch_absent = false;  // grade 2 has no 午餐費 when listed: the grid shows 0
+        QString lunch = {};         // typed into grade 2 午餐費
     };
     const Case cases[] = {
         {"another grade and a new item",
@@ -389,6 +391,18 @@ TEST_F(Kiv1600Test, AGradeSaveKeepsWhatAnotherProgramWroteSinceTheLoad) {
          {"update KIV13_ClsGrpItem set ItemAmt = 850 where Grade = 2 and ItemID = 1"},
          QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n2 年級 書籍費"),
          {"1,1,300", "1,2,50", "2,1,850", "2,2,0"}},
+        // The grid's 0 over an absent amount is no change: another program's amount stays.
+        {"an absent amount stored",
+         {"insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (2, 0, 1, 2, 70)"},
+         QStringLiteral("修 改 成 功"),
+         {"1,1,300", "1,2,50", "2,1,900", "2,2,70"},
+         true},
+        {"an amount typed over an absent one stored",
+         {"insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (2, 0, 1, 2, 70)"},
+         QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n2 年級 午餐費"),
+         {"1,1,300", "1,2,50", "2,1,800", "2,2,70"},
+         true,
+         "20"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -400,16 +414,18 @@ TEST_F(Kiv1600Test, AGradeSaveKeepsWhatAnotherProgramWroteSinceTheLoad) {
         amount(1, 0, 1, 1, 300);
         amount(1, 0, 1, 2, 50);
         amount(2, 0, 1, 1, 800);
-        amount(2, 0, 1, 2, 0);
+        if (!k.lunch_absent) amount(2, 0, 1, 2, 0);
         auto* win = open();
         w<QTabWidget>("SSTab1")->setCurrentIndex(1);
         pick("CBO_GrpID", QStringLiteral("學費"));
         win->Timer1_Timer();
+        ASSERT_EQ(cell("Dgrd_item_group", 1, 2), "0");
         for (const QString& sql : k.meanwhile) {
             db::Connection c;
             test::exec(c, sql);
         }
         type_cell("Dgrd_item_group", 1, 1, "900");
+        if (!k.lunch.isEmpty()) type_cell("Dgrd_item_group", 1, 2, k.lunch);
         test::click(win, "Cmd_confirm");
         EXPECT_EQ(dialogs::script::texts().last(), k.told);
         EXPECT_EQ(rows("select Grade, ItemID, ItemAmt from KIV13_ClsGrpItem order by Grade, ItemID"), k.stored);
@@ -706,6 +722,15 @@ TEST_F(ClassAmounts, ASaveWritesTheClassesItsWindowListed) {
          {"update KIV13_ClsGrpItem set ItemAmt = 444 where ClsID = 1 and ItemID = 1"},
          QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n2 年 1 班 書籍費"),
          {"2,1,1,444", "2,2,1,300"}},
+        // 雜費 was absent and is left blank, which is 0: another program's amount stays.
+        {"an absent amount left blank",
+         {"insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (2, 1, 1, 3, 70)"},
+         QStringLiteral("修 改 成 功"),
+         {"2,1,1,350", "2,1,2,60", "2,1,3,70", "2,2,1,350", "2,2,2,60", "2,2,3,0"}},
+        {"an absent amount typed",
+         {"insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (2, 1, 1, 2, 70)"},
+         QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n2 年 1 班 午餐費"),
+         {"2,1,1,300", "2,1,2,70", "2,2,1,300"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -27,9 +27,10 @@ QStringList links_now() {
 TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
     struct Case {
         const char* what;
-        const char* between;    // written after the listing
-        QStringList named;      // ids of the students named, in the listing's order; none: the save goes through
-        const char* gone = "";  // what the refusal names gone beside each student
+        const char* between;       // written after the listing
+        QStringList named;         // ids of the students named, in the listing's order; none: the save goes through
+        const char* gone = "";     // what the refusal names gone beside each student
+        QStringList gone_at = {};  // the students it is named beside; none: all that are named
     } cases[] = {
         {"nothing written", "", {}},
         {"a link added", "insert into KIV14_StuStas values ('30001', 2)", {"30001"}},
@@ -49,6 +50,13 @@ TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
          "delete from KIV7_Student where StdID = '30003'; delete from KIV3_Status where StsID = 1",
          {"30003"},
          "學生、身分別 1 身分1"},
+        // The code removed as the suite removes it, its links with it: the students whose
+        // listed links went are named, and beside them the one whose tick names the code gone.
+        {"a ticked code deleted with its links",
+         "delete from KIV14_StuStas where StsID = 1; delete from KIV3_Status where StsID = 1",
+         {"30001", "30003", "a0004"},
+         "身分別 1 身分1",
+         {"30003"}},
     };
     const QList<qint64> page{1, 2};
     for (const Case& c : cases) {
@@ -84,8 +92,9 @@ TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
         } else {
             QStringList labels;
             for (const QString& id : c.named)
-                labels << (*c.gone ? listed.labels.value(id) + QStringLiteral("(%1 已刪除)").arg(QString::fromUtf8(c.gone))
-                                   : listed.labels.value(id));
+                labels << (*c.gone && (c.gone_at.isEmpty() || c.gone_at.contains(id))
+                               ? listed.labels.value(id) + QStringLiteral("(%1 已刪除)").arg(QString::fromUtf8(c.gone))
+                               : listed.labels.value(id));
             EXPECT_EQ(e.text, app::Ending::changed_since_listed(labels).text);
             EXPECT_EQ(links_now(), before);
         }

@@ -2,6 +2,7 @@
 // grid with its pages and marks, and the selection lists of the register tab.
 #include "KIV1800F1.h"
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
@@ -417,6 +418,36 @@ TEST_F(Kiv1800Test, ClassListsCountDeletedStudentsSeatListsDoNot) {
     EXPECT_EQ(entries("CBO_SeatNo6"), (QStringList{"7", "9"}));
     set_text("CBO_StdName2", QStringLiteral("陳"));
     EXPECT_EQ(entries("CBO_StdName2"), QStringList{QStringLiteral("陳二")});
+}
+
+// Another program removes an identity the way the suite does, its links and items
+// with the code, between the search and the save: the refusal names the students whose
+// ticks name the code gone, with what is gone beside them, beside one whose link
+// another program removed, and writes nothing.
+TEST_F(Kiv1800Test, ARefusalNamesTheIdentityGoneWithItsLinks) {
+    test::seed_status(1, QStringLiteral("原住民"));
+    test::seed_status(2, QStringLiteral("清寒"));
+    test::seed_student({.id = "A0001", .grade = 1, .cls = 1, .seat = 1, .name = QStringLiteral("林小明")});
+    test::seed_student({.id = "A0002", .grade = 1, .cls = 1, .seat = 2, .name = QStringLiteral("陳小美")});
+    test::seed_student({.id = "A0003", .grade = 1, .cls = 1, .seat = 3, .name = QStringLiteral("王小華")});
+    link("A0002", 1);
+    link("A0003", 2);
+    open();
+    search(QStringLiteral("1"));
+    test::double_click_cell(grid(), 0, 5);  // 林小明 gets identity 1
+    test::double_click_cell(grid(), 2, 6);  // 王小華 loses identity 2
+    sql("delete from KIV14_StuStas where StsID = 1");
+    sql("delete from KIV5_StsItem where StsID = 1");
+    sql("delete from KIV3_Status where StsID = 1");
+    sql("delete from KIV14_StuStas where StdID = 'A0003'");
+    const QByteArray before = test::database_bytes();
+    const QString gone = QStringLiteral("(身分別 1 原住民 已刪除)");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{app::Ending::changed_since_listed({QStringLiteral("1-1-1 林小明") + gone,
+                                                                                   QStringLiteral("1-1-2 陳小美") + gone,
+                                                                                   QStringLiteral("1-1-3 王小華")})
+                                                    .text});
+    EXPECT_EQ(test::database_bytes(), before);
+    EXPECT_TRUE(w_->grid_state().modified_flag);
 }
 
 }  // namespace
