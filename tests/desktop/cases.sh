@@ -1116,16 +1116,21 @@ case_identity_page_read_only() {
   leave_the_suite
 }
 
-# 1600's 設定特殊班級繳費金額 on a read-only database: 查詢 of 3-1 to 3-2 and the
-# group lists its items with the amount both classes store, with no box, and the
-# folder stays as it was.
-case_special_class_read_only() {
+# Group 1 註冊費 of the items 1 學費 and 2 雜費, for a supervisor SUP001 of the school.
+seed_group_of_two_items() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
        INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');
-       INSERT INTO KIV16_Group_Item (GrpID, ItemID) VALUES (1, 1), (1, 2);
-       INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2);
+       INSERT INTO KIV16_Group_Item (GrpID, ItemID) VALUES (1, 1), (1, 2);"
+}
+
+# 1600's 設定特殊班級繳費金額 on a read-only database: 查詢 of 3-1 to 3-2 and the
+# group lists its items with the amount both classes store, with no box, and the
+# folder stays as it was.
+case_special_class_read_only() {
+  seed_group_of_two_items
+  sql "INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2);
        INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 1, 1, 1, 500), (3, 2, 1, 1, 500);"
   read_only_database
   local before
@@ -2016,12 +2021,8 @@ focused_text() {
 # box and keeps it when a digit is typed after it or over it. Kiv_Statal's grade
 # takes no typed grade.
 case_grade_keys() {
-  seed_supervisor SUP001 PW1234
-  seed_school
-  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
-       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');
-       INSERT INTO KIV16_Group_Item (GrpID, ItemID) VALUES (1, 1), (1, 2);
-       INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES
+  seed_group_of_two_items
+  sql "INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES
          (2, 0, 1, 1, 800), (2, 0, 1, 2, 200), (12, 0, 1, 1, 900);
        INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');"
   start_program Kiv1600P1 SUP001 PW1234
