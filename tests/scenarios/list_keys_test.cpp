@@ -3,6 +3,7 @@
 // enabled list on each tab gets the focus as a clerk's Tab would give it, and
 // Down (Up on its last entry) must change the chosen entry, whatever key
 // filter the list or its window has and whether the list fills on opening.
+// And one table for the keys typed into every grade, class and seat box.
 
 #include "every_program.h"
 #include "support/scenario.h"
@@ -132,16 +133,14 @@ TEST_F(ListKeys, TheArrowsChooseInEveryListOfEveryProgram) {
 namespace {
 
 // A box's rule for typed characters: digits of a range up to a cap that counts the
-// whole text, a selection too (0: no cap); a list that takes nothing typed (digits
-// too, in the variant that passes them; Backspace where its variant passes it); or
-// no filter at all.
+// whole text, a selection too (0: no cap); a list that takes nothing typed
+// (Backspace where its variant passes it); or no filter at all.
 struct KeyRule {
     enum Kind { Digits, ListOnly, Free } kind = Free;
     QChar first = QLatin1Char('0');
     QChar last = QLatin1Char('9');
     int cap = 0;
     bool backspace = true;
-    bool digits = false;  // a list-only variant that passes digits, without a cap
 };
 
 KeyRule digits(char first, char last, int cap) { return {KeyRule::Digits, QLatin1Char(first), QLatin1Char(last), cap}; }
@@ -164,7 +163,7 @@ QString kept(const KeyRule& rule, QString text, bool selected, const QString& ke
         else if (rule.kind == KeyRule::Digits)
             passes = c >= rule.first && c <= rule.last && (rule.cap == 0 || text.size() < rule.cap);
         else if (rule.kind == KeyRule::ListOnly)
-            passes = rule.digits && c.isDigit();
+            passes = false;
         if (!passes) continue;
         if (selected) text.clear();
         if (c == QLatin1Char('\b')) {
@@ -190,6 +189,7 @@ const Probe kProbes[] = {
     {"7 into the empty box", {}, false, QStringLiteral("7")},
     {"a second digit after 1", QStringLiteral("1"), false, QStringLiteral("2")},
     {"2 over a selected 1", QStringLiteral("1"), true, QStringLiteral("2")},
+    {"3 over a selected 12", QStringLiteral("12"), true, QStringLiteral("3")},
     {"a letter", {}, false, QStringLiteral("a")},
     {"12 into the empty box", {}, false, QStringLiteral("12")},
     {"Backspace after 1", QStringLiteral("1"), false, QStringLiteral("\b")},
