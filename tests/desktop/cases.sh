@@ -1140,16 +1140,21 @@ case_identity_page_read_only() {
   leave_the_suite
 }
 
-# 1600's 設定特殊班級繳費金額 on a read-only database: 查詢 of 3-1 to 3-2 and the
-# group lists its items with the amount both classes store, with no box, and the
-# folder stays as it was.
-case_special_class_read_only() {
+# Group 1 註冊費 of the items 1 學費 and 2 雜費, for a supervisor SUP001 of the school.
+seed_group_of_two_items() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
        INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');
-       INSERT INTO KIV16_Group_Item (GrpID, ItemID) VALUES (1, 1), (1, 2);
-       INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2);
+       INSERT INTO KIV16_Group_Item (GrpID, ItemID) VALUES (1, 1), (1, 2);"
+}
+
+# 1600's 設定特殊班級繳費金額 on a read-only database: 查詢 of 3-1 to 3-2 and the
+# group lists its items with the amount both classes store, with no box, and the
+# folder stays as it was.
+case_special_class_read_only() {
+  seed_group_of_two_items
+  sql "INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2);
        INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 1, 1, 1, 500), (3, 2, 1, 1, 500);"
   read_only_database
   local before
@@ -2050,4 +2055,67 @@ case_batch_beside_a_corrected_student() {
 2|李小華|S1130002" "the new student stored beside the corrected one"
   close_to_menu Kiv1200P1
   leave_the_suite
+}
+
+# The text of the box that has the focus, as the clerk's Shift+Home selects it
+# (the selection goes to X's primary selection); "" for an empty box.
+focused_text() {
+  printf '(none)' | xclip -selection primary -i >/dev/null 2>&1
+  keys End shift+Home
+  sleep 0.5
+  local text
+  text=$(xclip -selection primary -o 2>/dev/null)
+  keys End
+  [ "$text" = "(none)" ] && text=""
+  printf '%s' "$text"
+}
+
+# The grade boxes by keys. 1600's clearing grade takes 「12」 as typed, and 清除
+# removes grade 12's amounts of the group, none of grade 2's; its special-class
+# grade takes no typed grade. 1200's batch grade takes one digit into the empty
+# box and keeps it when a digit is typed after it or over it. Kiv_Statal's grade
+# takes no typed grade.
+case_grade_keys() {
+  seed_group_of_two_items
+  sql "INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES
+         (2, 0, 1, 1, 800), (2, 0, 1, 2, 200), (12, 0, 1, 1, 900);
+       INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');"
+  start_program Kiv1600P1 SUP001 PW1234
+  keys ctrl+Tab ctrl+Tab ctrl+Tab Tab   # the clearing tab, its grade
+  type_text 12
+  expect_eq "$(focused_text)" "12" "1600's clearing grade after 1 2"
+  keys Tab Down                         # 註冊費
+  keys alt+x
+  answer_box Return                     # 您確定將此年級的繳費群組金額清為0: 是
+  answer_box Return                     # 清 除 成 功
+  expect_eq "$(sql "SELECT group_concat(Grade || '-' || ItemID, ' ') FROM KIV13_ClsGrpItem")" "2-1 2-2" \
+    "the amounts left after clearing 12"
+  keys ctrl+shift+Tab Tab               # the special-class tab, its grade
+  type_text 3
+  expect_eq "$(focused_text)" "" "1600's special-class grade after 3"
+  close_to_menu Kiv1600P1
+  leave_the_suite
+
+  start_program Kiv1200P1 SUP001 PW1234
+  keys ctrl+Tab                         # the batch tab, on its grade
+  type_text 3
+  expect_eq "$(focused_text)" "3" "1200's batch grade after 3"
+  type_text 5
+  expect_eq "$(focused_text)" "3" "1200's batch grade after 3 5"
+  keys shift+Home; type_text 5          # over the grade, selected
+  expect_eq "$(focused_text)" "3" "1200's batch grade after 5 over the 3"
+  close_to_menu Kiv1200P1
+  leave_the_suite
+
+  "$ROOT/exe/Kiv_StatalP1" >>"$work/programs.log" 2>&1 &
+  wait_box
+  type_text SUP001; keys Tab; type_text PW1234; keys Return
+  wait_active '^郵匯局Morvane$' 15
+  wait_maximized
+  keys Tab Tab Tab Tab                  # from the tab's title by 收款日期, 繳費群組, 繳費項目 to 年級別
+  type_text 3
+  expect_eq "$(focused_text)" "" "Kiv_Statal's grade after 3"
+  keys alt+F4
+  wait_ended Kiv_StatalP1
+  wait_none_running
 }

@@ -31,12 +31,7 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         const QChar c = typed_char(key, true);  // Ctrl+V pastes no digits past the rule
         if (c.isNull()) return false;
-        if (!digit_entry_passes(rule_, c, int(text().size()))) {
-            if (!rule_.replaces || !digit_entry_passes(rule_, c, 0)) return true;
-            // Typed over what the entry shows: the digit takes the place of the text
-            // (a list without a text line finds the entry by the typed digit itself).
-            if (QLineEdit* edit = line_edit()) edit->selectAll();
-        }
+        if (!digit_entry_passes(rule_, c, int(text().size()))) return true;
         if (c.unicode() == 13 && rule_.enter_moves) {
             QPointer<QWidget> entry = entry_;
             QTimer::singleShot(0, entry_, [entry] {
@@ -47,10 +42,6 @@ protected:
     }
 
 private:
-    QLineEdit* line_edit() const {
-        if (auto* combo = qobject_cast<QComboBox*>(entry_)) return combo->lineEdit();
-        return qobject_cast<QLineEdit*>(entry_);
-    }
     QString text() const {
         if (auto* combo = qobject_cast<QComboBox*>(entry_)) return combo->currentText();
         if (auto* edit = qobject_cast<QLineEdit*>(entry_)) return edit->text();
@@ -100,10 +91,7 @@ void number_list(QComboBox* combo) {
 void combo_digits_keypress(QWidget* entry, const DigitEntry& rule) {
     auto* filter = new DigitFilter(entry, rule);
     entry->installEventFilter(filter);
-    auto* combo = qobject_cast<QComboBox*>(entry);
-    if (!combo || !combo->lineEdit()) return;
-    combo->lineEdit()->installEventFilter(filter);
-    if (rule.replaces) number_list(combo);
+    if (auto* combo = qobject_cast<QComboBox*>(entry); combo && combo->lineEdit()) combo->lineEdit()->installEventFilter(filter);
 }
 
 }  // namespace kiv::ui

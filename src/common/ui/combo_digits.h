@@ -17,16 +17,15 @@ struct DigitEntry {
     bool enter_moves = true;  // Enter moves the focus on as Tab would (the Enter itself passes)
     QChar first = QLatin1Char('0');
     QChar last = QLatin1Char('9');
-    int cap = 0;  // a digit passes while the text is shorter than this; 0: no cap
-    // A digit typed into a full entry takes the place of its text, and a list takes
-    // the entry of the number typed as a number_list does: a grade typed over the
-    // one shown is the grade chosen.
-    bool replaces = false;
+    // A digit passes while the whole text, selected characters included, is shorter
+    // than this (typing over a selection does not make room); 0: no cap.
+    int cap = 0;
 };
 
-// The members of the family.
+// The members of the family. A grade takes one digit, so only into an empty box;
+// grades 10 to 12 and the kindergarten years are chosen from the list.
 inline constexpr DigitEntry grade_entry(QChar last_digit = QLatin1Char('9'), bool enter_moves = true) {
-    return {enter_moves, QLatin1Char('1'), last_digit, 1, true};
+    return {enter_moves, QLatin1Char('1'), last_digit, 1};
 }
 inline constexpr DigitEntry class_entry(bool enter_moves = true) { return {enter_moves, QLatin1Char('0'), QLatin1Char('9'), 2}; }
 inline constexpr DigitEntry seat_entry(bool enter_moves = true) { return {enter_moves, QLatin1Char('0'), QLatin1Char('9'), 3}; }
@@ -36,8 +35,7 @@ inline constexpr DigitEntry open_digits() { return {false, QLatin1Char('0'), QLa
 // Whether the rule lets `c` into an entry holding `length` characters.
 bool digit_entry_passes(const DigitEntry& rule, QChar c, int length);
 
-// Installs the filter on a combo box (and its text) or a line edit; a list that
-// replaces (a grade list) is made a number_list too.
+// Installs the filter on a combo box (and its text) or a line edit.
 void combo_digits_keypress(QWidget* entry, const DigitEntry& rule);
 
 // The entries of a month or day list: "01" to `last` in two digits.

@@ -115,7 +115,7 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
     }
     combo_digits_keypress(CBO_Grade, grade_entry(options_.last_grade_digit));
     combo_digits_keypress(CBO_ClsID, class_entry());
-    if (CBO_ClsID2) combo_digits_keypress(CBO_ClsID2, class_entry());
+    if (CBO_ClsID2 && options_.class_to_digits) combo_digits_keypress(CBO_ClsID2, class_entry());
     combo_digits_keypress(CBO_SeatNo1, seat_entry());
     combo_digits_keypress(CBO_SeatNo2, seat_entry());
     if (CBO_StdName) enter_next(CBO_StdName);

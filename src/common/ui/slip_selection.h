@@ -35,6 +35,7 @@ struct SlipSelectionOptions {
     QString seat_message = QStringLiteral("座號必須小於255");
     bool groups = true;              // the fee-group list (hidden and skipped when false)
     bool class_to = true;            // the class upper bound (CBO_ClsID2; null when false)
+    bool class_to_digits = true;     // the upper class takes digits as the lower does; false: any text
     int student_number_length = 10;  // characters Txt_StdNo1/2 take
     // The one digit the grade box takes while empty runs from 1 to this; the
     // other grades are picked from the list.

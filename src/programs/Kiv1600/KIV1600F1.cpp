@@ -10,7 +10,6 @@
 #include "ui/build.h"
 #include "ui/byte_limit.h"
 #include "ui/code_grid.h"
-#include "ui/combo_digits.h"
 #include "ui/form_keys.h"
 #include "ui/frozen_column.h"
 #include "ui/ime.h"
@@ -497,8 +496,7 @@ void KIV1600F1::build_tab2(QWidget* page) {
     label(page, kGroupLabel, 360, 2220, 900);
     CBO_GrpID2 = list_combo<kiv::ui::RefillComboBox>(page, "CBO_GrpID2", 1320, 2160, 2400);
     for (QComboBox* c : tab2_selection()) kiv::ui::field_ime(c, kiv::ui::Ime::Off);
-    for (QComboBox* c : {CBO_ClsID, CBO_GrpID2}) kiv::ui::combo_listonly_keypress(c, kiv::ui::ListOnly::Stays);
-    kiv::ui::combo_digits_keypress(CBO_Grade, kiv::ui::grade_entry(QLatin1Char('9'), false));
+    for (QComboBox* c : {CBO_Grade, CBO_ClsID, CBO_GrpID2}) kiv::ui::combo_listonly_keypress(c, kiv::ui::ListOnly::Stays);
     Cmd_select = kiv::ui::button(page, "Cmd_select", QStringLiteral("查詢 &Q"), 1320, 2880, 1200, kButtonHeight);
 
     Frame4 = control<QGroupBox>(page, "Frame4", 4200, 240, 7080, 6360, QStringLiteral("繳費項目之金額(最多不可超過15項)"));
@@ -626,7 +624,6 @@ void KIV1600F1::build_tab3(QWidget* page) {
     label(page, kGradeLabel, 360, 900, 900);
     CBO_Grade2 = list_combo(page, "CBO_Grade2", 1320, 840, 2400);
     kiv::ui::field_ime(CBO_Grade2, kiv::ui::Ime::Off);
-    kiv::ui::combo_digits_keypress(CBO_Grade2, kiv::ui::grade_entry(QLatin1Char('9'), false));
     label(page, kGroupLabel, 360, 1560, 900);
     CBO_GrpID3 = list_combo(page, "CBO_GrpID3", 1320, 1500, 3600);
     bottom_buttons(page, {{&KIV1600F1::Cmd_clear3, "Cmd_clear3", kClearX, kLeftButton, &KIV1600F1::Cmd_clear3_Click},

@@ -55,10 +55,10 @@ KIV5300F1::KIV5300F1(QWidget* parent)
                        "fra_00", QStringLiteral("程式代號 KIV5300"), QStringLiteral("繳費明細表列印"), {120, 60, 11880, 8595}}}) {
     fra_00 = frame_box();
     // The selection block drops " and p.TranDay = ?" while no date is chosen.
-    selection =
-        new SlipSelection(fra_00, 960, 750,
-                          payment_listing_options(this, collection::kWrittenOffDatesSql,
-                                                  collection::collection_groups_sql(QStringLiteral("1 = 1 and p.TranDay = ?"))));
+    SlipSelectionOptions options = payment_listing_options(
+        this, collection::kWrittenOffDatesSql, collection::collection_groups_sql(QStringLiteral("1 = 1 and p.TranDay = ?")));
+    options.class_to_digits = false;  // the to-class has no key filter here
+    selection = new SlipSelection(fra_00, 960, 750, options);
     auto* s = selection;
     // The to-class list also offers classes whose students are all marked deleted.
     list_every_class(s, s->CBO_ClsID2, this);

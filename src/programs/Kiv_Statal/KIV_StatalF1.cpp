@@ -9,7 +9,6 @@
 #include "text/number.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
-#include "ui/combo_digits.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/item_listing.h"
@@ -82,7 +81,7 @@ void KIV_StatalF1::build_tab0() {
     combo_listonly_keypress(CBO_item, ListOnly::WithDigits);
     label(page, QStringLiteral("年級別"), 240, 1740, 1000);
     CBO_Grade = list_combo<QComboBox>(page, "CBO_Grade", 1300, 1700, 900);
-    combo_digits_keypress(CBO_Grade, grade_entry(QLatin1Char('6')));
+    combo_listonly_keypress(CBO_Grade, ListOnly::Standard);
     label(page, QStringLiteral("班別"), 2500, 1740, 600);
     CBO_ClsID = list_combo<RefillComboBox>(page, "CBO_ClsID", 3100, 1700, 900);
     combo_listonly_keypress(CBO_ClsID, ListOnly::Standard);

@@ -27,7 +27,7 @@ TEST(DigitEntries, EachMemberTakesItsDigitsUpToItsCap) {
     };
     const QList<Case> cases = {
         {"grade 1 to 6", ui::grade_entry(QLatin1Char('6')), "70", ""},
-        {"grade 1 to 9, one digit: the next takes its place", ui::grade_entry(), "92", "2"},
+        {"grade 1 to 9, one digit", ui::grade_entry(), "92", "9"},
         {"class, two digits", ui::class_entry(), "1a2.3", "12"},
         {"seat, three digits", ui::seat_entry(), "2555", "255"},
         {"single entry: any digit, no cap", ui::open_digits(), "0123%", "0123"},

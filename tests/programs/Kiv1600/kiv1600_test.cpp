@@ -891,15 +891,16 @@ TEST_F(ClassAmounts, ListOnlyCombosRefuseTyping) {
     test::type(group, QStringLiteral("x1"));
     test::key(group, Qt::Key_Backspace);
     EXPECT_EQ(group->currentText(), "學費");
-    // The grade list takes a digit in place of the grade shown, and no letter.
+    // The grade list takes no digit, no letter and no Backspace.
     pick("CBO_Grade", "2");
     auto* grade = w<QComboBox>("CBO_Grade");
     test::type(grade, QStringLiteral("x1"));
-    EXPECT_EQ(grade->currentText(), "1");
+    test::key(grade, Qt::Key_Backspace);
+    EXPECT_EQ(grade->currentText(), "2");
     test::key(grade, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(test::focused(), grade) << "Enter stays in the list";
-    EXPECT_EQ(grade->currentIndex(), grade->findText("1"));
+    EXPECT_EQ(grade->currentIndex(), grade->findText("2"));
 
     // The to-class takes any text.
     test::type(w("CBO_ClsID_End"), "12");
@@ -942,6 +943,30 @@ TEST_F(Kiv1600Test, ClearRemovesTheGradesAmountsOfTheGroup) {
     test::click(win, "Cmd_clear3");
     EXPECT_NE(dialogs::script::texts().last(), QStringLiteral("清 除 成 功"));
     EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), QStringList{"2"});
+}
+
+// The clearing grade takes what is typed: 「12」 by keys is grade 12, and a text
+// that is no grade clears no grade's rows.
+TEST_F(Kiv1600Test, ATypedClearingGradeClearsThatGradeOnly) {
+    GradeFixture::seed();
+    amount(2, 0, 1, 1, 100);
+    amount(2, 3, 1, 2, 150);
+    amount(12, 0, 1, 1, 200);
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(3);
+    auto* grade = w<QComboBox>("CBO_Grade2");
+    pick("CBO_GrpID3", QStringLiteral("學費"));
+    for (const QString& typed : {QStringLiteral("99"), QStringLiteral("x"), QStringLiteral("12")}) {
+        grade->setCurrentIndex(-1);
+        type_text(grade, typed);
+        test::key(grade, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(grade->currentText(), typed);
+        dialogs::script::queue(Answer::Yes);
+        test::click(win, "Cmd_clear3");
+        EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("清 除 成 功")) << typed.toStdString();
+    }
+    EXPECT_EQ(rows("select Grade, ClsID from KIV13_ClsGrpItem order by Grade, ClsID"), (QStringList{"2,0", "2,3"}));
 }
 
 TEST_F(Kiv1600Test, SharedGroupArrayOfTabsOneAndThree) {

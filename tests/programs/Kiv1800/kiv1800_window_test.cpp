@@ -362,7 +362,7 @@ TEST_F(Kiv1800Test, KeyFiltersOfTheSelectionBoxes) {
         QString typed;
         QString kept;
     } cases[] = {
-        {"CBO_Grade4", "12", "2"},
+        {"CBO_Grade4", "12", "1"},
         {"CBO_Grade4", "0a3", "3"},
         {"CBO_ClsID5", "123", "12"},
         {"CBO_SeatNo5", "1234", "123"},

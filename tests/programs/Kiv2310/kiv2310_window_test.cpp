@@ -127,13 +127,13 @@ TEST_F(Kiv2310Window, SeatBoxesAndTheirLists) {
     name->refill();
     EXPECT_EQ(seat->count(), 2);  // live students only
     EXPECT_EQ(name->count(), 2);
-    // The grade box takes one digit 1 to 6; the next typed takes its place.
+    // The grade box takes one digit 1 to 6 while empty.
     auto* grade = combo(w, "CBO_Grade");
     grade->setEditText(QString());
     type(grade, QStringLiteral("7"));
     EXPECT_EQ(grade->currentText(), QString());
     type(grade, QStringLiteral("65"));
-    EXPECT_EQ(grade->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(grade->currentText(), QStringLiteral("6"));
 }
 
 TEST_F(Kiv2310Window, NoteTabIsCheckedAndStored) {

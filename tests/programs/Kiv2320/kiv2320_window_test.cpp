@@ -334,7 +334,7 @@ TEST_F(Kiv2320Test, SelectionBoxesTakeOnlyTheirKeys) {
         const char* kept;
     };
     const Typed cases[] = {
-        {"CBO_TranDay", "a1", "1"},  {"CBO_GrpID", "b2", "2"},       {"CBO_Grade", "7", ""},       {"CBO_Grade", "12", "2"},
+        {"CBO_TranDay", "a1", "1"},  {"CBO_GrpID", "b2", "2"},       {"CBO_Grade", "7", ""},       {"CBO_Grade", "12", "1"},
         {"CBO_ClsID", "1x23", "12"}, {"CBO_SeatNo1", "1234", "123"}, {"Txt_StdNo1", "A-1", "A-1"}, {"CBO_StdName", "ab", "ab"},
     };
     for (const Typed& t : cases) {

@@ -86,12 +86,12 @@ TEST_F(Kiv4200Window, SelectionBlockListsPaidCollectionsAndChecksItsBoxes) {
     click(w, QStringLiteral("Cmd_print"));
     EXPECT_EQ(shown(), QStringList{u("繳 費 群 組 必 須 選 取")});
 
-    // The grade box takes one digit 1-9, never 0; the next typed takes its place.
+    // The grade box takes one digit 1-9 while empty, never 0.
     auto* grade = find<QComboBox>(w, QStringLiteral("CBO_Grade"));
     type(grade, QStringLiteral("0"));
     EXPECT_TRUE(grade->currentText().isEmpty());
     type(grade, QStringLiteral("34"));
-    EXPECT_EQ(grade->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(grade->currentText(), QStringLiteral("3"));
     // A seat over 255 is cut to its first two characters, with the message.
     auto* seat = find<QComboBox>(w, QStringLiteral("CBO_SeatNo1"));
     type(seat, QStringLiteral("260"));
