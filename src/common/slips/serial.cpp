@@ -150,7 +150,7 @@ db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QStrin
     if (prefix_box == loaded) return db::Guarded::unchanged();
     db::Guarded saved = db::Guarded::unchanged();
     const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
-        const auto rows = db::read_rows(c, QStringLiteral("select Flow_abc from KIV2_School"));
+        const auto rows = db::read_rows(c, QStringLiteral("select Flow_abc, hex(Flow_abc) from KIV2_School"));
         if (!rows) return rows.outcome();
         if (rows->isEmpty()) return {};
         const QVariant stored = rows->first().value(0);
@@ -162,9 +162,16 @@ db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QStrin
             saved = db::Guarded::refused({kPrefixName});
             return db::roll_back();
         }
-        saved = db::write_changed(c, {QStringLiteral("KIV2_School"), {}, {{QStringLiteral("Flow_abc"), stored}}, kPrefixName},
-                                  {{QStringLiteral("Flow_abc"), prefix_box}});
-        return saved.failed() ? saved.outcome : db::Outcome{};
+        // Over the bytes read: a prefix that is not UTF-8 reads back otherwise.
+        const db::Outcome w = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ? where hex(Flow_abc) = ?"),
+                                       {prefix_box, rows->first().value(1)});
+        if (!w) return w;
+        if (w.rows_affected != 1) {
+            saved = db::Guarded::refused({kPrefixName});
+            return db::roll_back();
+        }
+        saved = db::Guarded::written(1);
+        return db::Outcome{};
     });
     if (saved.refused()) return saved;
     if (!o) return db::Guarded::failed(o);
