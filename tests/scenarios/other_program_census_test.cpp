@@ -1,0 +1,558 @@
+// Every window that saves what it loaded or listed, while another program writes
+// the same rows: for each field the window shows, another program's write
+// between the window's load and its save, with the clerk changing another field
+// by keys. The other program's value is kept, the clerk's is stored, and the
+// window tells its own success. The same table runs with the named row gone
+// (refused, naming it, nothing written) and with two windows of the program
+// (A saves first, then B's change of another field is stored beside A's).
+
+#include "every_program.h"
+
+#include "listing_scenario.h"
+
+#include "app/clock.h"
+#include "app/ending.h"
+#include "files/root.h"
+#include "support/file_faults.h"
+#include "support/grid.h"
+#include "support/seed.h"
+#include "collection/item_listing.h"
+#include "ui/code_grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace kiv;
+using dialogs::Answer;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+// What a save said, as one text.
+QString said(const QStringList& boxes) { return boxes.join(QStringLiteral(" | ")); }
+// Two texts alike, a failure printing both as they read.
+testing::AssertionResult same(const QString& got, const QString& wanted) {
+    if (got == wanted) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "got \"" << got.toStdString() << "\", wanted \"" << wanted.toStdString() << '"';
+}
+
+class Census;
+
+// One field a window shows, as stored.
+struct Field {
+    std::string name;
+    QString read;       // the one value stored
+    QString meanwhile;  // another program's write over it
+    QString other;      // what that write stores, as read
+    std::function<void(Census&)> clerk = nullptr;  // her change by keys (none: she does not type here)
+    QString typed = {};                            // what her change stores, as read
+    // A row the save writes whatever the clerk changed (a listed payment, its
+    // fees recomputed): a write of it meanwhile refuses the save, named so.
+    QString rewritten = {};
+};
+
+struct Window {
+    std::string name;
+    std::function<void(Census&)> open;  // opens the window and lists what it saves
+    std::function<QStringList(Census&)> save;
+    QString told;  // the window's own success
+    std::vector<Field> fields;
+    QString gone;        // another program's removal of the row the save names
+    QString gone_named;  // how the refusal names it
+};
+
+const QDate kOpen(2026, 9, 1);      // still due: 2300
+const QDate kWriting(2026, 11, 1);  // being written off: 2320
+
+class Census : public test::ListingScenario {
+public:
+    using Scenario::enter;
+    using Scenario::pick;
+
+    void SetUp() override {
+        app::clock::set(QDateTime(QDate(2026, 9, 3), QTime(9, 0)));
+        test::seed_school({{QStringLiteral("Annual"), QStringLiteral("115")},
+                           {QStringLiteral("Term"), u("一")},
+                           {QStringLiteral("PayBasis"), u("依據")},
+                           {QStringLiteral("GiroNote"), u("舊備註")},
+                           {QStringLiteral("TranNote"), u("舊備註")},
+                           {QStringLiteral("InfoNote"), u("舊備註")},
+                           {QStringLiteral("FailNote"), u("舊備註")},
+                           {QStringLiteral("CashNote"), u("舊備註")},
+                           {QStringLiteral("Title_kiv"), u("收據")},
+                           {QStringLiteral("second_kiv"), u("第二聯")},
+                           {QStringLiteral("third_kiv"), u("第三聯")},
+                           {QStringLiteral("unitno"), QStringLiteral("1234")},
+                           {QStringLiteral("SchTel"), QStringLiteral("02-1111")},
+                           {QStringLiteral("SchFax"), QStringLiteral("02-2222")},
+                           {QStringLiteral("SchAdd"), u("舊地址")},
+                           {QStringLiteral("Acctoff"), u("舊局")},
+                           {QStringLiteral("Presidet"), u("甲")},
+                           {QStringLiteral("Treasure"), u("乙")},
+                           {QStringLiteral("Cashier"), u("丙")},
+                           {QStringLiteral("IsUseCVS"), 1},
+                           {QStringLiteral("CVSName"), u("全家")},
+                           {QStringLiteral("CVSItem1"), QStringLiteral("6PA")},
+                           {QStringLiteral("CVSItem2"), QStringLiteral("6PB")},
+                           {QStringLiteral("CVSItem3"), QStringLiteral("6PC")},
+                           {QStringLiteral("CVSSmallamt"), 20001},
+                           {QStringLiteral("CVSBtwnAmt"), 40000},
+                           {QStringLiteral("CVSSmallUserFee"), 0},
+                           {QStringLiteral("CVSBtwnUserFee"), 0},
+                           {QStringLiteral("CVSExcdUserFee"), 0},
+                           {QStringLiteral("CVSSmallGiroFee"), 10},
+                           {QStringLiteral("CVSBtwnGiroFee"), 10},
+                           {QStringLiteral("CVSExcdGiroFee"), 10},
+                           {QStringLiteral("CVSMaxAmt"), 60000}});
+        // The combination of items and fees the post office allows, which 1410 checks.
+        test::seed_row(QStringLiteral("KIV12_CVS"), {{"CVSItem1", "6PA"},
+                                                     {"CVSItem2", "6PB"},
+                                                     {"CVSItem3", "6PC"},
+                                                     {"CVSSmallamt", 20001},
+                                                     {"CVSBtwnAmt", 40000},
+                                                     {"CVSSmallUserFee", 0},
+                                                     {"CVSBtwnUserFee", 0},
+                                                     {"CVSExcdUserFee", 0},
+                                                     {"CVSSmallGiroFee", 10},
+                                                     {"CVSBtwnGiroFee", 10},
+                                                     {"CVSExcdGiroFee", 10}});
+        test::seed_group(1, u("註冊費"));
+        test::seed_group(2, u("午餐費"));
+        int id = 0;
+        for (const char* item : {"學費", "雜費", "書籍費"}) test::seed_item(++id, u(item));
+        for (int grade : {1, 2})
+            for (int item : {1, 2}) test::seed_amount(1, item, grade, 100 * grade + 10 * item);
+        test::seed_row(QStringLiteral("KIV16_Group_Item"), {{"GrpID", 1}, {"ItemID", 3}});  // no amount yet
+        test::seed_status(1, u("低收入戶"));
+        test::seed_status(2, u("原住民"));
+        test::seed_student({.id = QStringLiteral("00001"), .name = u("陳小美")});
+        test::seed_student({.id = QStringLiteral("00002"), .seat = 2, .name = u("林小華")});
+        const QList<test::PaymentSeed> unpaid = {{.id = QStringLiteral("00001"), .items = {{1, 500}, {2, 100}}},
+                                                 {.id = QStringLiteral("00002"), .items = {{1, 500}, {2, 100}}}};
+        test::seed_collection({.day = kOpen, .payments = unpaid});
+        test::seed_collection({.day = kWriting, .written_off = true, .payments = unpaid});
+        seeded_ = test::database_bytes();
+    }
+
+    ui::CodeGrid* grid(const char* name) { return f<ui::CodeGrid>(name); }
+    void cell(const char* grid_name, int row, int column, const QString& text) {
+        if (ui::CodeGrid* g = grid(grid_name)) test::enter_cell(g, row, column, text);
+    }
+    // Clicks an amount grid's cell open and types over what it holds.
+    void amount_cell(const char* grid_name, int row, int column, const QString& text) {
+        auto* g = f<QTableWidget>(grid_name);
+        if (!g) return;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, column)).center());
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "a click opens the cell";
+        editor->selectAll();
+        test::key(editor, Qt::Key_Backspace);
+        test::type_keys(editor, text);
+    }
+
+    // Empties a line box, types into it and leaves it, as Scenario::enter does on the window shown.
+    void type_line(const char* box, const QString& text) {
+        if (f<QLineEdit>(box)) enter(box, text);
+    }
+    void type_note(const char* box, const QString& text) {
+        auto* e = f<QPlainTextEdit>(box);
+        if (!e) return;
+        test::focus(e);
+        e->selectAll();
+        test::key(e, Qt::Key_Delete);
+        test::type_keys(e, text);
+        QApplication::processEvents();
+    }
+    void space(const char* button) {
+        QWidget* b = f<QWidget>(button);
+        if (!b) return;
+        test::focus(b);
+        test::key(b, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+
+    static QString stored(const QString& read) {
+        db::Connection c;
+        return db::text(test::scalar(c, read));
+    }
+    // Another program's statements, on a connection of its own.
+    static void exec(const QString& sql) {
+        db::Connection c;
+        for (const QString& s : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            ASSERT_TRUE(db::exec(c, s).ok) << s.toStdString();
+    }
+    // The office as seeded, again, for the next case (every window closed).
+    void reseed() {
+        window.reset();
+        QFile file(files::database_path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(seeded_);
+    }
+
+private:
+    QByteArray seeded_;
+};
+
+// The next field after `i` that the clerk changes.
+int clerks_field(const Window& w, size_t i) {
+    for (size_t k = 1; k <= w.fields.size(); ++k) {
+        const size_t j = (i + k) % w.fields.size();
+        if (j != i && w.fields[j].clerk) return int(j);
+    }
+    return -1;
+}
+
+// ---- the windows ----
+
+template <typename W>
+std::function<void(Census&)> opens(int tab = -1) {
+    return [tab](Census& t) {
+        t.open<W>();
+        if (tab >= 0) t.show_tab(tab, "SSTab1");
+    };
+}
+std::function<QStringList(Census&)> presses(const char* button) {
+    return [button](Census& t) { return t.press(button); };
+}
+
+// A column of the school row.
+QString school(const char* column) { return QStringLiteral("SELECT %1 FROM KIV2_School").arg(QLatin1String(column)); }
+QString school_set(const char* column, const QString& value) {
+    return QStringLiteral("UPDATE KIV2_School SET %1 = '%2'").arg(QLatin1String(column), value);
+}
+// A school field typed into a line box.
+Field line(const char* column, const char* box, const char* other, const char* typed) {
+    const QString b = QString::fromUtf8(typed);
+    return {column, school(column), school_set(column, u(other)), u(other),
+            box ? std::function<void(Census&)>([box, b](Census& t) { t.type_line(box, b); }) : nullptr, b};
+}
+// One another program writes, which the window shows but the clerk leaves.
+Field shown(const char* column, const char* other) { return line(column, nullptr, other, ""); }
+Field note(const char* column, const char* box, const char* other, const char* typed) {
+    const QString b = QString::fromUtf8(typed);
+    return {column, school(column), school_set(column, u(other)), u(other),
+            [box, b](Census& t) { t.type_note(box, b); }, b};
+}
+// The term, as the notes tabs show it by two options: the clerk picks 第二學期.
+Field term() {
+    return {"Term", school("Term"), school_set("Term", u("二")), u("二"), [](Census& t) { t.space("Opt_Term2"); }, u("二")};
+}
+
+const QString kSchoolGone = QStringLiteral("DELETE FROM KIV2_School");
+const QString kSchoolNamed = u("學校基本資料");
+
+std::vector<Field> notes_fields(const char* note_column, const char* note_box, bool basis, bool titles) {
+    std::vector<Field> f = {line("Annual", "Txt_Annual", "116", "117"), term(),
+                            note(note_column, note_box, "別的備註", "新備註")};
+    if (basis) f.push_back(line("PayBasis", "Txt_PayBasis", "他的依據", "新依據"));
+    if (titles) {
+        f.push_back(line("Title_kiv", "T_Title_kiv", "存根", "新收據"));
+        f.push_back(line("second_kiv", "T_second_kiv", "他的第二聯", "新第二聯"));
+        f.push_back(line("third_kiv", "T_third_kiv", "他的第三聯", "新第三聯"));
+    }
+    return f;
+}
+
+std::vector<Window> forms() {
+    const QString modified = u("修 改 成 功");
+    const QString saved = u("存 檔 成 功");
+    return {
+        {"1100",
+         opens<p1100::KIV1100F1>(),
+         presses("Cmd_confirm"),
+         modified,
+         {line("SchName", "T_Schname", "他的學校", "新學校"), shown("Schid", "321"), shown("Stopid", "7654"),
+          shown("unitno", "1111"), line("Acctoff", "T_Acctoff", "他的局", "新局"),
+          line("GiroName", "T_GiroName", "他的戶名", "新戶名"), line("sublimit", "T_sublimit", "5000", "6000"),
+          line("SchTel", "T_SchTel", "02-3333", "02-4444"), line("SchFax", "T_SchFax", "02-5555", "02-6666"),
+          line("SchAdd", "T_SchAdd", "他的地址", "新地址"), line("mast1", "T_mast1", "他的職稱", "新職稱"),
+          line("Presidet", "T_Presidet", "丁", "戊"), line("mast2", "T_mast2", "他的職稱二", "新職稱二"),
+          line("Treasure", "T_Treasure", "己", "庚"), line("mast3", "T_mast3", "他的職稱三", "新職稱三"),
+          line("Cashier", "T_Cashier", "辛", "壬"), shown("print_select", "2")},
+         kSchoolGone,
+         kSchoolNamed},
+        {"1400",
+         opens<p1400::KIV1400F1>(),
+         presses("Cmd_confirm"),
+         modified,
+         {line("TranFee", "Txt_TranFee", "11", "12"), line("SndAmt", "Txt_SndAmt", "1100", "1200"),
+          line("TrdAmt", "Txt_TrdAmt", "11000", "12000"), line("SmallFee", "Txt_SmallFee", "9", "8"),
+          line("BtwnFee", "Txt_equalFee", "16", "17"), line("ExcdFee", "Txt_ExcdFee", "21", "22"),
+          line("NetATMTrdAmt", "Txt_netTrdAmt", "11000", "12000"), line("NetATMBtwnFee", "Txt_netequalFee", "11", "12"),
+          line("NetATMexcdFee", "Txt_netExcdFee", "16", "17")},
+         kSchoolGone,
+         kSchoolNamed},
+        {"1410",
+         opens<p1410::Kiv1410F1>(),
+         presses("Cmd_confirm"),
+         modified,
+         // The items and fees go together as the post office allows them: the clerk changes the name.
+         {line("CVSName", "txtCVSName", "萊爾富", "統一"), shown("IsUseCVS", "0"), shown("CVSItem1", "7QA"),
+          shown("CVSItem2", "ZZZ"), shown("CVSItem3", "7QC"), shown("CVSSmallUserFee", "15"), shown("CVSBtwnUserFee", "99"),
+          shown("CVSExcdUserFee", "5")},
+         kSchoolGone,
+         kSchoolNamed},
+        {"1800 note",
+         opens<p1800::KIV1800F1>(4),
+         presses("Cmd_confirm2"),
+         saved,
+         {note("SIDChgNote", "Txt_SIDChgNote", "他的備註", "新備註"), shown("Annual", "116")},
+         kSchoolGone,
+         kSchoolNamed},
+        {"2310 notes", opens<p2310::KIV2310F1>(1), presses("Cmd_confirm"), saved,
+         notes_fields("InfoNote", "Txt_memo", false, false), kSchoolGone, kSchoolNamed},
+        {"2800 notes", opens<p2800::KIV2800F1>(1), presses("Cmd_confirm"), saved,
+         notes_fields("TranNote", "Txt_TranNote", true, false), kSchoolGone, kSchoolNamed},
+        {"2900 notes",
+         opens<p2900::KIV2900F1>(1),
+         presses("Cmd_confirm"),
+         saved,
+         {note("FailNote", "Txt_FailNote", "別的備註", "新備註"), note("GiroNote", "Txt_GiroNote", "別的存款備註", "新存款備註"),
+          line("Title_kiv", "T_Title_kiv", "存根", "新收據"), line("second_kiv", "T_second_kiv", "他的二聯", "新二聯"),
+          line("third_kiv", "T_third_kiv", "他的三聯", "新三聯")},
+         kSchoolGone,
+         kSchoolNamed},
+        {"3500 notes", opens<p3500::KIV3500F1>(1), presses("Cmd_confirm"), saved,
+         notes_fields("GiroNote", "Txt_GiroNote", true, false), kSchoolGone, kSchoolNamed},
+        {"3600 notes", opens<p3600::KIV3600F1>(1), presses("Cmd_confirm"), saved,
+         notes_fields("GiroNote", "Txt_GiroNote", true, true), kSchoolGone, kSchoolNamed},
+        {"3900 notes", opens<p3900::KIV3900F1>(1), presses("Cmd_confirm"), saved,
+         notes_fields("GiroNote", "Txt_GiroNote", true, false), kSchoolGone, kSchoolNamed},
+        {"4100 cash note",
+         opens<p4100::KIV4100F1>(4),
+         presses("Cmd_confirm6"),
+         saved,
+         {note("CashNote", "Txt_CashNote6", "別的備註", "新備註"), shown("Annual", "116")},
+         kSchoolGone,
+         kSchoolNamed},
+        {"4200 cash note",
+         opens<p4200::KIV4200F1>(1),
+         presses("Cmd_confirm"),
+         saved,
+         {note("CashNote", "Txt_CashNote", "別的備註", "新備註"), shown("Annual", "116")},
+         kSchoolGone,
+         kSchoolNamed},
+    };
+}
+
+// A code's name in a code grid.
+Field code_name(const char* table, const char* key, const char* name_column, int code, const char* grid, const char* other,
+                const char* typed) {
+    const QString where = QStringLiteral(" FROM %1 WHERE %2 = %3").arg(QLatin1String(table), QLatin1String(key)).arg(code);
+    const QString b = u(typed);
+    return {std::string(name_column) + " " + std::to_string(code),
+            QStringLiteral("SELECT ") + QLatin1String(name_column) + where,
+            QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE %4 = %5")
+                .arg(QLatin1String(table), QLatin1String(name_column), u(other), QLatin1String(key))
+                .arg(code),
+            u(other), [grid, code, b](Census& t) { t.cell(grid, code - 1, 1, b); }, b};
+}
+
+// A grade's amount of an item in 1600's grade grid (its rows the grades, a column an item of the group).
+Field grade_amount(int grade, int item, int column, const char* other, const char* typed) {
+    const QString where =
+        QStringLiteral(" KIV13_ClsGrpItem WHERE Grade = %1 AND ClsID = 0 AND GrpID = 1 AND ItemID = %2").arg(grade).arg(item);
+    const QString b = u(typed);
+    // Stored over the amount there, or added where the grade had none.
+    const QString write_args =
+        QStringLiteral("UPDATE") + where.section(QStringLiteral(" WHERE"), 0, 0) + QStringLiteral(" SET ItemAmt = ") + u(other) +
+        QStringLiteral(" WHERE") + where.section(QStringLiteral(" WHERE"), 1) +
+        QStringLiteral(";INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) SELECT %1, 0, 1, %2, %3 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM%4)")
+            .arg(grade)
+            .arg(item)
+            .arg(u(other), where);
+    return {"grade " + std::to_string(grade) + " item " + std::to_string(item), QStringLiteral("SELECT ItemAmt FROM") + where,
+            write_args, u(other), [grade, column, b](Census& t) { t.amount_cell("Dgrd_item_group", grade - 1, column, b); }, b};
+}
+
+// A listed payment's item amount, written by another program with the payment's total.
+Field item_amount(const char* std_id, const char* named, const QDate& day, int item, int row, const char* other,
+                  const char* typed) {
+    const QString where = QStringLiteral(" WHERE StdID = '%1' AND TranDay = '%2'").arg(QLatin1String(std_id), day.toString(Qt::ISODate));
+    const QString b = u(typed);
+    return {std::string(std_id) + " item " + std::to_string(item),
+            QStringLiteral("SELECT ItemAmt FROM KIV9_PayItem") + where + QStringLiteral(" AND ItemID = %1").arg(item),
+            QStringLiteral("UPDATE KIV8_Payment SET PayAmt = PayAmt - (SELECT ItemAmt FROM KIV9_PayItem%1 AND ItemID = %2) + %3%1;"
+                           "UPDATE KIV9_PayItem SET ItemAmt = %3%1 AND ItemID = %2")
+                .arg(where)
+                .arg(item)
+                .arg(u(other)),
+            u(other), [row, b](Census& t) { t.cell("DGRD_student", row, collection::kItemAmt, b); }, b, u(named)};
+}
+// A listed student's name, which the listing shows and no save writes.
+Field student_name(const char* std_id, const char* other) {
+    const QString where = QStringLiteral(" FROM KIV7_Student WHERE StdID = '%1'").arg(QLatin1String(std_id));
+    return {std::string(std_id) + " name", QStringLiteral("SELECT StdName") + where,
+            QStringLiteral("UPDATE KIV7_Student SET StdName = '%1' WHERE StdID = '%2'").arg(u(other), QLatin1String(std_id)),
+            u(other)};
+}
+
+std::vector<Window> grids() {
+    const QString saved = u("存 檔 成 功");
+    const auto list_whole = [](const QString& day) {
+        return [day](Census& t) {
+            t.choose("CBO_TranDay", day);
+            dialogs::script::queue(Answer::Yes, u("你要顯示全校名冊嗎?"));
+            t.press("Cmd_Search");
+        };
+    };
+    return {
+        {"1300 groups",
+         opens<p1300::KIV1300F1>(0),
+         presses("Cmd_confirm"),
+         saved,
+         {code_name("KIV6_Group", "GrpID", "GrpName", 1, "Dgrd_Group", "他的註冊費", "新註冊費"),
+          code_name("KIV6_Group", "GrpID", "GrpName", 2, "Dgrd_Group", "他的午餐費", "新午餐費")},
+         QStringLiteral("DELETE FROM KIV6_Group WHERE GrpID = 1"),
+         u("1 註冊費")},
+        {"1300 items",
+         opens<p1300::KIV1300F1>(1),
+         presses("Cmd_confirm2"),
+         saved,
+         {code_name("KIV4_Item", "ItemID", "ItemName", 1, "Dgrd_item", "他的學費", "新學費"),
+          code_name("KIV4_Item", "ItemID", "ItemName", 2, "Dgrd_item", "他的雜費", "新雜費"),
+          code_name("KIV4_Item", "ItemID", "ItemName", 3, "Dgrd_item", "他的書籍費", "新書籍費")},
+         QStringLiteral("DELETE FROM KIV4_Item WHERE ItemID = 1"),
+         u("1 學費")},
+        {"1500 identities",
+         opens<p1500::KIV1500F1>(0),
+         presses("Cmd_confirm"),
+         saved,
+         {code_name("KIV3_Status", "StsID", "StsName", 1, "Dgrd_Status", "他的低收", "新低收"),
+          code_name("KIV3_Status", "StsID", "StsName", 2, "Dgrd_Status", "他的原民", "新原民")},
+         QStringLiteral("DELETE FROM KIV3_Status WHERE StsID = 1"),
+         u("1 低收入戶")},
+        {"1600 grade amounts",
+         [](Census& t) {
+             t.open<p1600::KIV1600F1>();
+             t.show_tab(1, "SSTab1");
+             t.pick("CBO_GrpID", u("註冊費"));
+             static_cast<p1600::KIV1600F1*>(t.window.get())->Timer1_Timer();
+         },
+         presses("Cmd_confirm"),
+         u("修 改 成 功"),
+         {grade_amount(1, 3, 3, "70", "90"), grade_amount(1, 1, 1, "150", "160"), grade_amount(1, 2, 2, "170", "180"),
+          grade_amount(2, 1, 1, "250", "260"), grade_amount(2, 3, 3, "75", "95")},
+         // 書籍費 has no amount, so 1300 may delete it, with its place in the group.
+         QStringLiteral("DELETE FROM KIV4_Item WHERE ItemID = 3; DELETE FROM KIV16_Group_Item WHERE ItemID = 3"),
+         u("1 年級 書籍費(繳費項目 已刪除)")},
+        {"2300",
+         [list_whole](Census& t) {
+             t.open<p2300::KIV2300F1>();
+             list_whole(QStringLiteral("115/09/01"))(t);
+         },
+         presses("Cmd_confirm"),
+         u("存檔成功"),
+         {item_amount("00001", "1-1-1 陳小美", kOpen, 1, 0, "550", "560"), student_name("00001", "陳小梅"),
+          item_amount("00002", "1-1-2 林小華", kOpen, 2, 3, "120", "130"), student_name("00002", "林小樺")},
+         QStringLiteral("DELETE FROM KIV9_PayItem WHERE StdID = '00001'; DELETE FROM KIV8_Payment WHERE StdID = '00001'"),
+         u("1-1-1 陳小美")},
+    };
+}
+
+std::vector<Window> every_window() {
+    std::vector<Window> all = forms();
+    for (Window& w : grids()) all.push_back(std::move(w));
+    return all;
+}
+
+// ---- the census ----
+
+TEST_F(Census, AnotherProgramsWriteOfAFieldIsKeptBesideTheClerksChangeOfAnother) {
+    for (const Window& w : every_window()) {
+        for (size_t i = 0; i < w.fields.size(); ++i) {
+            const Field& theirs = w.fields[i];
+            const int j = clerks_field(w, i);
+            if (j < 0) continue;  // the one field she types: its write meanwhile refuses her change
+            const Field& hers = w.fields[size_t(j)];
+            SCOPED_TRACE(w.name + ": " + theirs.name + " written meanwhile, " + hers.name + " typed");
+            w.open(*this);
+            if (HasFatalFailure()) return;
+            exec(theirs.meanwhile);
+            const QString before = stored(hers.read);
+            hers.clerk(*this);
+            const QString told = said(w.save(*this));
+            EXPECT_TRUE(same(stored(theirs.read), theirs.other)) << "the other program's value";
+            if (theirs.rewritten.isEmpty()) {
+                EXPECT_TRUE(same(told, w.told));
+                EXPECT_TRUE(same(stored(hers.read), hers.typed)) << "the clerk's value";
+            } else {
+                EXPECT_TRUE(same(told, app::Ending::changed_since_listed({theirs.rewritten}).text));
+                EXPECT_TRUE(same(stored(hers.read), before)) << "nothing written";
+            }
+            reseed();
+        }
+    }
+}
+
+TEST_F(Census, WithTheNamedRowGoneTheSaveIsRefusedNamingItAndNothingIsWritten) {
+    for (const Window& w : every_window()) {
+        SCOPED_TRACE(w.name);
+        w.open(*this);
+        if (HasFatalFailure()) return;
+        // She changes the first field she types, on the row the removal takes.
+        const int j = clerks_field(w, w.fields.size() - 1);
+        ASSERT_GE(j, 0);
+        w.fields[size_t(j)].clerk(*this);
+        exec(w.gone);
+        const QByteArray before = test::database_bytes();
+        const QStringList shown = w.save(*this);
+        ASSERT_EQ(shown.size(), 1) << said(shown).toStdString();
+        EXPECT_TRUE(QString(shown.first()).remove(QLatin1Char(' ')).contains(QString(w.gone_named).remove(QLatin1Char(' '))))
+            << said(shown).toStdString();
+        EXPECT_TRUE(test::database_bytes() == before) << "written: " << said(shown).toStdString();
+
+        reseed();
+    }
+}
+
+TEST_F(Census, OfTwoWindowsBothChangesAreStoredWhenEachChangedAnotherField) {
+    for (const Window& w : every_window()) {
+        for (size_t i = 0; i < w.fields.size(); ++i) {
+            const Field& a_field = w.fields[i];
+            if (!a_field.clerk) continue;
+            const int j = clerks_field(w, i);
+            if (j < 0) continue;
+            const Field& b_field = w.fields[size_t(j)];
+            SCOPED_TRACE(w.name + ": A changes " + a_field.name + ", then B " + b_field.name);
+            w.open(*this);
+            if (HasFatalFailure()) return;
+            std::unique_ptr<QWidget> a = std::move(window);
+            w.open(*this);
+            std::swap(window, a);
+            window->activateWindow();
+            a_field.clerk(*this);
+            EXPECT_TRUE(same(said(w.save(*this)), w.told)) << "window A";
+            std::swap(window, a);
+            window->activateWindow();
+            const QString before = stored(b_field.read);
+            b_field.clerk(*this);
+            const QString told = said(w.save(*this));
+            EXPECT_TRUE(same(stored(a_field.read), a_field.typed)) << "window A's value";
+            if (a_field.rewritten.isEmpty()) {
+                EXPECT_TRUE(same(told, w.told)) << "window B";
+                EXPECT_TRUE(same(stored(b_field.read), b_field.typed)) << "window B's value";
+            } else {
+                EXPECT_TRUE(same(told, app::Ending::changed_since_listed({a_field.rewritten}).text)) << "window B";
+                EXPECT_TRUE(same(stored(b_field.read), before)) << "nothing written by B";
+            }
+            a.reset();
+            reseed();
+        }
+    }
+}
+
+}  // namespace
