@@ -12,11 +12,11 @@
 
 #include "app/clock.h"
 #include "app/ending.h"
+#include "collection/item_listing.h"
 #include "files/root.h"
 #include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/seed.h"
-#include "collection/item_listing.h"
 #include "ui/code_grid.h"
 
 #include <QCheckBox>
@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,14 +53,15 @@ class Census;
 // One field a window shows, as stored.
 struct Field {
     std::string name;
-    QString read;       // the one value stored
-    QString meanwhile;  // another program's write over it
-    QString other;      // what that write stores, as read
+    QString read;                                  // the one value stored
+    QString meanwhile;                             // another program's write over it
+    QString other;                                 // what that write stores, as read
     std::function<void(Census&)> clerk = nullptr;  // her change by keys (none: she does not type here)
     QString typed = {};                            // what her change stores, as read
     // A row the save writes whatever the clerk changed (a listed payment, its
     // fees recomputed): a write of it meanwhile refuses the save, named so.
     QString rewritten = {};
+    int record = 0;  // fields of one record (not 0) are not paired: she changes one on another
 };
 
 struct Window {
@@ -205,11 +207,12 @@ private:
     QByteArray seeded_;
 };
 
-// The next field after `i` that the clerk changes.
+// The next field after `i` that the clerk changes, on another record.
 int clerks_field(const Window& w, size_t i) {
+    const int record = i < w.fields.size() ? w.fields[i].record : 0;
     for (size_t k = 1; k <= w.fields.size(); ++k) {
         const size_t j = (i + k) % w.fields.size();
-        if (j != i && w.fields[j].clerk) return int(j);
+        if (j != i && w.fields[j].clerk && (record == 0 || w.fields[j].record != record)) return int(j);
     }
     return -1;
 }
@@ -235,15 +238,18 @@ QString school_set(const char* column, const QString& value) {
 // A school field typed into a line box.
 Field line(const char* column, const char* box, const char* other, const char* typed) {
     const QString b = QString::fromUtf8(typed);
-    return {column, school(column), school_set(column, u(other)), u(other),
-            box ? std::function<void(Census&)>([box, b](Census& t) { t.type_line(box, b); }) : nullptr, b};
+    return {column,
+            school(column),
+            school_set(column, u(other)),
+            u(other),
+            box ? std::function<void(Census&)>([box, b](Census& t) { t.type_line(box, b); }) : nullptr,
+            b};
 }
 // One another program writes, which the window shows but the clerk leaves.
 Field shown(const char* column, const char* other) { return line(column, nullptr, other, ""); }
 Field note(const char* column, const char* box, const char* other, const char* typed) {
     const QString b = QString::fromUtf8(typed);
-    return {column, school(column), school_set(column, u(other)), u(other),
-            [box, b](Census& t) { t.type_note(box, b); }, b};
+    return {column, school(column), school_set(column, u(other)), u(other), [box, b](Census& t) { t.type_note(box, b); }, b};
 }
 // The term, as the notes tabs show it by two options: the clerk picks 第二學期.
 Field term() {
@@ -357,7 +363,9 @@ Field code_name(const char* table, const char* key, const char* name_column, int
             QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE %4 = %5")
                 .arg(QLatin1String(table), QLatin1String(name_column), u(other), QLatin1String(key))
                 .arg(code),
-            u(other), [grid, code, b](Census& t) { t.cell(grid, code - 1, 1, b); }, b};
+            u(other),
+            [grid, code, b](Census& t) { t.cell(grid, code - 1, 1, b); },
+            b};
 }
 
 // A grade's amount of an item in 1600's grade grid (its rows the grades, a column an item of the group).
@@ -366,38 +374,82 @@ Field grade_amount(int grade, int item, int column, const char* other, const cha
         QStringLiteral(" KIV13_ClsGrpItem WHERE Grade = %1 AND ClsID = 0 AND GrpID = 1 AND ItemID = %2").arg(grade).arg(item);
     const QString b = u(typed);
     // Stored over the amount there, or added where the grade had none.
-    const QString write_args =
-        QStringLiteral("UPDATE") + where.section(QStringLiteral(" WHERE"), 0, 0) + QStringLiteral(" SET ItemAmt = ") + u(other) +
-        QStringLiteral(" WHERE") + where.section(QStringLiteral(" WHERE"), 1) +
-        QStringLiteral(";INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) SELECT %1, 0, 1, %2, %3 "
-                       "WHERE NOT EXISTS (SELECT 1 FROM%4)")
-            .arg(grade)
-            .arg(item)
-            .arg(u(other), where);
-    return {"grade " + std::to_string(grade) + " item " + std::to_string(item), QStringLiteral("SELECT ItemAmt FROM") + where,
-            write_args, u(other), [grade, column, b](Census& t) { t.amount_cell("Dgrd_item_group", grade - 1, column, b); }, b};
+    const QString write_args = QStringLiteral("UPDATE") + where.section(QStringLiteral(" WHERE"), 0, 0) +
+                               QStringLiteral(" SET ItemAmt = ") + u(other) + QStringLiteral(" WHERE") +
+                               where.section(QStringLiteral(" WHERE"), 1) +
+                               QStringLiteral(
+                                   ";INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) SELECT %1, 0, 1, %2, %3 "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM%4)")
+                                   .arg(grade)
+                                   .arg(item)
+                                   .arg(u(other), where);
+    return {"grade " + std::to_string(grade) + " item " + std::to_string(item),
+            QStringLiteral("SELECT ItemAmt FROM") + where,
+            write_args,
+            u(other),
+            [grade, column, b](Census& t) { t.amount_cell("Dgrd_item_group", grade - 1, column, b); },
+            b};
 }
 
 // A listed payment's item amount, written by another program with the payment's total.
 Field item_amount(const char* std_id, const char* named, const QDate& day, int item, int row, const char* other,
                   const char* typed) {
-    const QString where = QStringLiteral(" WHERE StdID = '%1' AND TranDay = '%2'").arg(QLatin1String(std_id), day.toString(Qt::ISODate));
+    const QString where =
+        QStringLiteral(" WHERE StdID = '%1' AND TranDay = '%2'").arg(QLatin1String(std_id), day.toString(Qt::ISODate));
     const QString b = u(typed);
-    return {std::string(std_id) + " item " + std::to_string(item),
-            QStringLiteral("SELECT ItemAmt FROM KIV9_PayItem") + where + QStringLiteral(" AND ItemID = %1").arg(item),
-            QStringLiteral("UPDATE KIV8_Payment SET PayAmt = PayAmt - (SELECT ItemAmt FROM KIV9_PayItem%1 AND ItemID = %2) + %3%1;"
-                           "UPDATE KIV9_PayItem SET ItemAmt = %3%1 AND ItemID = %2")
-                .arg(where)
-                .arg(item)
-                .arg(u(other)),
-            u(other), [row, b](Census& t) { t.cell("DGRD_student", row, collection::kItemAmt, b); }, b, u(named)};
+    return {
+        std::string(std_id) + " item " + std::to_string(item),
+        QStringLiteral("SELECT ItemAmt FROM KIV9_PayItem") + where + QStringLiteral(" AND ItemID = %1").arg(item),
+        QStringLiteral("UPDATE KIV8_Payment SET PayAmt = PayAmt - (SELECT ItemAmt FROM KIV9_PayItem%1 AND ItemID = %2) + %3%1;"
+                       "UPDATE KIV9_PayItem SET ItemAmt = %3%1 AND ItemID = %2")
+            .arg(where)
+            .arg(item)
+            .arg(u(other)),
+        u(other),
+        [row, b](Census& t) { t.cell("DGRD_student", row, collection::kItemAmt, b); },
+        b,
+        u(named),
+        QString::fromLatin1(std_id).toInt()};
 }
 // A listed student's name, which the listing shows and no save writes.
-Field student_name(const char* std_id, const char* other) {
+Field student_name(const char* std_id, const char* other, bool own_record = true) {
     const QString where = QStringLiteral(" FROM KIV7_Student WHERE StdID = '%1'").arg(QLatin1String(std_id));
-    return {std::string(std_id) + " name", QStringLiteral("SELECT StdName") + where,
+    return {std::string(std_id) + " name",
+            QStringLiteral("SELECT StdName") + where,
             QStringLiteral("UPDATE KIV7_Student SET StdName = '%1' WHERE StdID = '%2'").arg(u(other), QLatin1String(std_id)),
-            u(other)};
+            u(other),
+            nullptr,
+            {},
+            {},
+            own_record ? QString::fromLatin1(std_id).toInt() : 0};
+}
+// A listed payment's total, written by another program with its first item.
+Field payment_total(const char* std_id, const QDate& day, const char* other) {
+    const QString where =
+        QStringLiteral(" WHERE StdID = '%1' AND TranDay = '%2'").arg(QLatin1String(std_id), day.toString(Qt::ISODate));
+    return {std::string(std_id) + " total",
+            QStringLiteral("SELECT PayAmt FROM KIV8_Payment") + where,
+            QStringLiteral("UPDATE KIV9_PayItem SET ItemAmt = ItemAmt + %2%1 AND ItemID = 1;"
+                           "UPDATE KIV8_Payment SET PayAmt = PayAmt + %2%1")
+                .arg(where, u(other)),
+            QString::number(600 + QString::fromUtf8(other).toInt()),
+            nullptr,
+            {},
+            {},
+            QString::fromLatin1(std_id).toInt()};
+}
+// A listed payment ticked in 4100's cash grid: paid in cash when posted.
+Field cash_tick(const char* std_id, const QDate& day, int row) {
+    const QString where =
+        QStringLiteral(" WHERE StdID = '%1' AND TranDay = '%2'").arg(QLatin1String(std_id), day.toString(Qt::ISODate));
+    return {std::string(std_id) + " ticked",
+            QStringLiteral("SELECT PayStas || '/' || coalesce(PayWay, '') FROM KIV8_Payment") + where,
+            QStringLiteral("UPDATE KIV8_Payment SET PayStas = 1, PayWay = '1', Pay_record = '1', PayDay = '2026-09-02'") + where,
+            QStringLiteral("1/1"),
+            [row](Census& t) { test::double_click_cell(t.grid("DGRD_student"), row, 0); },
+            QStringLiteral("1/3"),
+            {},
+            QString::fromLatin1(std_id).toInt()};
 }
 
 std::vector<Window> grids() {
@@ -410,6 +462,37 @@ std::vector<Window> grids() {
         };
     };
     return {
+        {"4100 cash",
+         [](Census& t) {
+             t.open<p4100::KIV4100F1>();
+             t.f<QRadioButton>("Opt_cash")->setChecked(true);
+             t.pick("CBO_TranDay", QStringLiteral("115/09/01"));
+             dialogs::script::queue(Answer::Yes);
+             t.press("Cmd_search");
+         },
+         presses("Cmd_confirm"),
+         u("繳 費 成 功"),
+         {cash_tick("00001", kOpen, 0), payment_total("00002", kOpen, "50"), cash_tick("00002", kOpen, 1),
+          payment_total("00001", kOpen, "70"), student_name("00002", "林小樺"), student_name("00001", "陳小梅")},
+         QStringLiteral("DELETE FROM KIV9_PayItem WHERE StdID = '00001'; DELETE FROM KIV8_Payment WHERE StdID = '00001'"),
+         u("1-1-1 陳小美")},
+        {"2320",
+         [](Census& t) {
+             t.open<p2320::KIV2320F1>();
+             t.choose("CBO_TranDay", QStringLiteral("115/11/01"));
+             t.choose("CBO_GrpID", u("註冊費"));
+             t.f<QComboBox>("CBO_Grade")->setEditText(QStringLiteral("1"));
+             t.f<QComboBox>("CBO_ClsID")->setEditText(QStringLiteral("1"));
+             t.f<QComboBox>("CBO_SeatNo1")->setEditText(QStringLiteral("1"));
+             t.press("Cmd_Search");
+         },
+         presses("Cmd_confirm"),
+         u("存檔成功"),
+         // One seat listed: a write of its payment meanwhile refuses any change of it.
+         {student_name("00001", "陳小梅", false), item_amount("00001", "1-1-1 陳小美", kWriting, 1, 0, "550", "560"),
+          item_amount("00001", "1-1-1 陳小美", kWriting, 2, 1, "120", "130")},
+         QStringLiteral("DELETE FROM KIV9_PayItem WHERE StdID = '00001'; DELETE FROM KIV8_Payment WHERE StdID = '00001'"),
+         u("1-1-1 陳小美")},
         {"1300 groups",
          opens<p1300::KIV1300F1>(0),
          presses("Cmd_confirm"),
@@ -504,9 +587,9 @@ TEST_F(Census, WithTheNamedRowGoneTheSaveIsRefusedNamingItAndNothingIsWritten) {
         w.open(*this);
         if (HasFatalFailure()) return;
         // She changes the first field she types, on the row the removal takes.
-        const int j = clerks_field(w, w.fields.size() - 1);
-        ASSERT_GE(j, 0);
-        w.fields[size_t(j)].clerk(*this);
+        const auto hers = std::find_if(w.fields.begin(), w.fields.end(), [](const Field& f) { return bool(f.clerk); });
+        ASSERT_NE(hers, w.fields.end());
+        hers->clerk(*this);
         exec(w.gone);
         const QByteArray before = test::database_bytes();
         const QStringList shown = w.save(*this);
