@@ -14,6 +14,7 @@
 #include "app/ending.h"
 #include "collection/item_listing.h"
 #include "files/root.h"
+#include "query_tab.h"
 #include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/seed.h"
@@ -97,7 +98,7 @@ public:
                            {QStringLiteral("third_kiv"), u("第三聯")},
                            {QStringLiteral("unitno"), QStringLiteral("1234")},
                            {QStringLiteral("SchTel"), QStringLiteral("02-1111")},
-                           {QStringLiteral("SchFax"), QStringLiteral("02-2222")},
+                           {QStringLiteral("SchFax"), QVariant()},  // an empty box over a Null
                            {QStringLiteral("SchAdd"), u("舊地址")},
                            {QStringLiteral("Acctoff"), u("舊局")},
                            {QStringLiteral("Presidet"), u("甲")},
@@ -138,7 +139,7 @@ public:
         test::seed_row(QStringLiteral("KIV16_Group_Item"), {{"GrpID", 1}, {"ItemID", 3}});  // no amount yet
         test::seed_status(1, u("低收入戶"));
         test::seed_status(2, u("原住民"));
-        test::seed_student({.id = QStringLiteral("00001"), .name = u("陳小美")});
+        test::seed_student({.id = QStringLiteral("00001"), .name = u("陳小美"), .giro = true});
         test::seed_student({.id = QStringLiteral("00002"), .seat = 2, .name = u("林小華")});
         const QList<test::PaymentSeed> unpaid = {{.id = QStringLiteral("00001"), .items = {{1, 500}, {2, 100}}},
                                                  {.id = QStringLiteral("00002"), .items = {{1, 500}, {2, 100}}}};
@@ -461,7 +462,34 @@ std::vector<Window> grids() {
             t.press("Cmd_Search");
         };
     };
+    const QString student_00001 = QStringLiteral(" FROM KIV7_Student WHERE StdID = '00001'");
+    const auto student = [&](const char* column, const char* box, const char* other, const char* typed) {
+        const QString b = u(typed);
+        return Field{
+            column,
+            QStringLiteral("SELECT ") + QLatin1String(column) + student_00001,
+            QStringLiteral("UPDATE KIV7_Student SET %1 = '%2' WHERE StdID = '00001'").arg(QLatin1String(column), u(other)),
+            u(other),
+            [box, b](Census& t) { t.type_line(box, b); },
+            b};
+    };
     return {
+        {"1200 single entry",
+         [](Census& t) {
+             auto* w = t.open<p1200::KIV1200F1>();
+             w->SST_Single->setCurrentIndex(2);
+             QApplication::processEvents();
+             w->query_tab->Txt_StdID1->setText(QStringLiteral("0"));
+             t.press("Cmd_select");
+             test::double_click_cell(w->query_tab->DGRD_student2, 0, 4);
+         },
+         presses("Cmd_confirm"),
+         u("修 改 成 功"),
+         // Her phone, address and number are Null, shown as empty boxes.
+         {student("StdName", "Txt_StdName", "陳小梅", "陳曉美"), student("StdTel", "Txt_StdTel", "02-7777", "02-8888"),
+          student("StdAddr", "Txt_StdAddr", "他的地址", "新地址")},
+         QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = '00001'"),
+         u("1-1-1 陳小美")},
         {"4100 cash",
          [](Census& t) {
              t.open<p4100::KIV4100F1>();
