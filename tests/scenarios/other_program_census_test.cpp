@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,12 +72,14 @@ struct Window {
     std::function<QStringList(Census&)> save;
     QString told;  // the window's own success
     std::vector<Field> fields;
-    QString gone;        // another program's removal of the row the save names
-    QString gone_named;  // how the refusal names it
+    QString gone;            // another program's removal of the row the save names
+    QString gone_named;      // how the refusal names it
+    bool gone_asks = false;  // the refusal is a question whose Ok goes on with the other rows
 };
 
 const QDate kOpen(2026, 9, 1);      // still due: 2300
 const QDate kWriting(2026, 11, 1);  // being written off: 2320
+const QDate kNew(2026, 12, 1);      // nothing yet: 2210's add
 
 class Census : public test::ListingScenario {
 public:
@@ -145,6 +148,15 @@ public:
                                                  {.id = QStringLiteral("00002"), .items = {{1, 500}, {2, 100}}}};
         test::seed_collection({.day = kOpen, .payments = unpaid});
         test::seed_collection({.day = kWriting, .written_off = true, .payments = unpaid});
+        // A class that 6400 fills at year end, and two students waiting for it.
+        for (int seat : {1, 2, 5})
+            test::seed_student({.id = QStringLiteral("L000%1").arg(seat),
+                                .grade = 2,
+                                .cls = 3,
+                                .seat = seat,
+                                .more = {{"IncGrd", 1}, {"PreGrd", 1}, {"PreCls", 1}, {"PreSNo", seat}}});
+        test::seed_student({.id = QStringLiteral("W0001"), .grade = 1, .cls = 4, .seat = 7, .name = u("等待甲")});
+        test::seed_student({.id = QStringLiteral("W0002"), .grade = 1, .cls = 4, .seat = 8, .name = u("等待乙")});
         seeded_ = test::database_bytes();
     }
 
@@ -453,6 +465,32 @@ Field cash_tick(const char* std_id, const QDate& day, int row) {
             QString::fromLatin1(std_id).toInt()};
 }
 
+// 6400's class grid: a student waiting at 1-4-<seat> moved into class 2-3 at `to`, by
+// an added row after the loaded ones.
+Field class_move(const char* std_id, int seat, int to, int loaded) {
+    const QString where = QStringLiteral(" FROM KIV7_Student WHERE StdID = '%1'").arg(QLatin1String(std_id));
+    enum { kOldGrade, kOldClass, kOldSeat, kName, kNewSeat };
+    return {std::string(std_id) + " moved",
+            QStringLiteral("SELECT Grade || '-' || ClsID || '-' || SeatNo") + where,
+            QStringLiteral("UPDATE KIV7_Student SET StdName = '別名' WHERE StdID = '%1'").arg(QLatin1String(std_id)),
+            QStringLiteral("1-4-%1").arg(seat),
+            [seat, to, loaded](Census& t) {
+                ui::CodeGrid* g = t.grid("DGrd_Student");
+                if (!g) return;
+                g->set_current(g->grid()->data_rows() - 1, kNewSeat);
+                test::grid_key(g, Qt::Key_Return);
+                const int row = g->grid()->data_rows() - 1;
+                if (row < loaded) return;
+                test::enter_cell(g, row, kNewSeat, QString::number(to));
+                test::enter_cell(g, row, kOldGrade, QStringLiteral("1"));
+                test::enter_cell(g, row, kOldClass, QStringLiteral("4"));
+                test::enter_cell(g, row, kOldSeat, QString::number(seat));
+            },
+            QStringLiteral("2-3-%1").arg(to),
+            {},
+            QString::fromLatin1(std_id).right(1).toInt() + 100};
+}
+
 std::vector<Window> grids() {
     const QString saved = u("存 檔 成 功");
     const auto list_whole = [](const QString& day) {
@@ -474,6 +512,46 @@ std::vector<Window> grids() {
             b};
     };
     return {
+        {"2210 add",
+         [](Census& t) {
+             t.open<p2210::KIV2210F1>();
+             t.f<QDateEdit>("DTP_TranDay")->setDate(kNew);
+             t.choose("CBO_GrpID", u("註冊費"));
+             dialogs::script::queue(Answer::Yes, u("你 要 查 全 校 學 生 嗎?"));
+             t.press("Cmd_search");
+         },
+         [](Census& t) {
+             // The totals come first, then the window's own end.
+             const QStringList shown = t.press("Cmd_confirm");
+             return shown.size() == 2 && shown.first().startsWith(u("轉 帳 總 數")) ? shown.mid(1) : shown;
+         },
+         u("資 料 產 生 完 成"),
+         {{"00002 unticked",
+           QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE StdID = '00002' AND TranDay = '%1'")
+               .arg(kNew.toString(Qt::ISODate)),
+           QStringLiteral("UPDATE KIV7_Student SET StdAddr = '他的地址' WHERE StdID = '00002'"), QStringLiteral("0"),
+           [](Census& t) { test::double_click_cell(t.grid("DGRD_student"), 1, 0); }, QStringLiteral("0")},
+          student_name("00001", "陳小梅", false),
+          student_name("L0001", "改名", false)},
+         QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = '00001'"),
+         u("1-1-1 陳小美")},
+        {"6400 class grid",
+         [](Census& t) {
+             Census::exec(QStringLiteral("UPDATE KIV2_School SET upgrade = 1"));
+             auto* w = t.open<p6400::KIV6400F1>();
+             w->Cmb_grade2->setCurrentIndex(w->Cmb_grade2->findText(u("二")));
+             emit w->Cmb_grade2->activated(w->Cmb_grade2->currentIndex());
+             w->Cmb_clsid->setCurrentText(QStringLiteral("3"));
+             QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+         },
+         presses("Cmd_confirm2"),
+         u("共 1 筆 升 級 編 班 成 功"),
+         // The loaded rows are not written: another program's change of one refuses nothing.
+         {class_move("W0001", 7, 9, 3), student_name("L0001", "改名", false), class_move("W0002", 8, 10, 3),
+          student_name("L0002", "又改名", false)},
+         QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = 'W0001'"),
+         u("此 < 原 年 級 > 1 、 < 原 班 級 > 4 、 < 原 座 號 > 7 之 學 生 不 存 在 或 已 升 級"),
+         true},
         {"1200 single entry",
          [](Census& t) {
              auto* w = t.open<p1200::KIV1200F1>();
@@ -620,8 +698,11 @@ TEST_F(Census, WithTheNamedRowGoneTheSaveIsRefusedNamingItAndNothingIsWritten) {
         hers->clerk(*this);
         exec(w.gone);
         const QByteArray before = test::database_bytes();
+        if (w.gone_asks) dialogs::script::queue(Answer::Ok, w.gone_named);
         const QStringList shown = w.save(*this);
-        ASSERT_EQ(shown.size(), 1) << said(shown).toStdString();
+        // The first box names what is gone; what may follow tells that nothing was saved.
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_FALSE(shown.contains(w.told)) << said(shown).toStdString();
         EXPECT_TRUE(QString(shown.first()).remove(QLatin1Char(' ')).contains(QString(w.gone_named).remove(QLatin1Char(' '))))
             << said(shown).toStdString();
         EXPECT_TRUE(test::database_bytes() == before) << "written: " << said(shown).toStdString();
