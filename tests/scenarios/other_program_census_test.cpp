@@ -12,6 +12,7 @@
 
 #include "app/clock.h"
 #include "app/ending.h"
+#include "batch_tab.h"
 #include "collection/item_listing.h"
 #include "files/root.h"
 #include "query_tab.h"
@@ -75,6 +76,9 @@ struct Window {
     QString gone;            // another program's removal of the row the save names
     QString gone_named;      // how the refusal names it
     bool gone_asks = false;  // the refusal is a question whose Ok goes on with the other rows
+    // Two windows write apart (not 6700: both propose the new class's first free
+    // seat, and the second completion is refused for that seat).
+    bool two_windows = true;
 };
 
 const QDate kOpen(2026, 9, 1);      // still due: 2300
@@ -157,6 +161,13 @@ public:
                                 .more = {{"IncGrd", 1}, {"PreGrd", 1}, {"PreCls", 1}, {"PreSNo", seat}}});
         test::seed_student({.id = QStringLiteral("W0001"), .grade = 1, .cls = 4, .seat = 7, .name = u("等待甲")});
         test::seed_student({.id = QStringLiteral("W0002"), .grade = 1, .cls = 4, .seat = 8, .name = u("等待乙")});
+        // 1200's batch class 3-5.
+        test::seed_student({.id = QStringLiteral("40001"), .grade = 3, .cls = 5, .seat = 1, .name = u("甲")});
+        test::seed_student({.id = QStringLiteral("40002"), .grade = 3, .cls = 5, .seat = 2, .name = u("乙"), .giro = true});
+        // 6700's class 3-1, to be placed into the new class 4-1.
+        test::seed_student({.id = QStringLiteral("M0001"), .grade = 3, .cls = 1, .seat = 1, .name = u("甲生")});
+        test::seed_student({.id = QStringLiteral("M0002"), .grade = 3, .cls = 1, .seat = 2, .name = u("乙生")});
+        test::seed_row(QStringLiteral("KIV11_Class"), {{"Grade", 4}, {"ClsID", 1}});
         seeded_ = test::database_bytes();
     }
 
@@ -491,6 +502,23 @@ Field class_move(const char* std_id, int seat, int to, int loaded) {
             QString::fromLatin1(std_id).right(1).toInt() + 100};
 }
 
+// 6700: a student of class 3-1 moved right into the new class 4-1 by the clerk, or
+// re-graded meanwhile by another program, keeping her class and seat.
+Field class_assignment(const char* std_id, int row) {
+    const QString where = QStringLiteral(" FROM KIV7_Student WHERE StdID = '%1'").arg(QLatin1String(std_id));
+    return {std::string(std_id) + " placed",
+            QStringLiteral("SELECT Grade || '-' || ClsID") + where,
+            QStringLiteral("UPDATE KIV7_Student SET Grade = 5 WHERE StdID = '%1'").arg(QLatin1String(std_id)),
+            QStringLiteral("5-1"),
+            [row](Census& t) {
+                if (ui::CodeGrid* g = t.grid("Dgrd_item")) test::click_cell(g, row, 1);
+                t.press("Cmd_insert");
+            },
+            QStringLiteral("4-1"),
+            {},
+            QString::fromLatin1(std_id).right(1).toInt() + 200};
+}
+
 std::vector<Window> grids() {
     const QString saved = u("存 檔 成 功");
     const auto list_whole = [](const QString& day) {
@@ -511,7 +539,69 @@ std::vector<Window> grids() {
             [box, b](Census& t) { t.type_line(box, b); },
             b};
     };
+    // 1200's batch: a new transfer student typed in full after the listed ones.
+    const auto new_student = [](Census& t) {
+        auto* w = static_cast<p1200::KIV1200F1*>(t.window.get());
+        ui::CodeGrid* g = w->batch_tab->DGrd_Student;
+        g->setFocus();
+        g->set_current(g->grid()->data_rows() - 1, p1200::bAcctNo);
+        test::grid_key(g, Qt::Key_Return);
+        const int row = g->grid()->data_rows() - 1;
+        const std::pair<int, QString> cells[] = {{p1200::bStdName, u("丙")},
+                                                 {p1200::bStdSex, QStringLiteral("1")},
+                                                 {p1200::bAcctID, QStringLiteral("K204813578")},
+                                                 {p1200::bOffNo, QStringLiteral("0001236")}};
+        for (const auto& [column, text] : cells) {
+            test::type_cell(g, row, column, text);
+            test::grid_key(g, Qt::Key_Tab);
+        }
+        test::type_cell(g, row, p1200::bAcctNo, QStringLiteral("1234569"));
+        test::grid_key(g, Qt::Key_Tab);
+    };
     return {
+        {"1200 batch",
+         [](Census& t) {
+             Census::exec(QStringLiteral("UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2'"));
+             auto* w = t.open<p1200::KIV1200F1>();
+             w->SST_Single->setCurrentIndex(1);
+             QApplication::processEvents();
+             w->batch_tab->CBO_Grade2->setEditText(QStringLiteral("3"));
+             w->batch_tab->CBO_ClsID2->setEditText(QStringLiteral("5"));
+             t.press("Cmd_search");
+         },
+         presses("Cmd_confirm2"),
+         u("存 檔 成 功"),
+         {{"a new student", QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdName = '丙' AND SeatNo = 3"),
+           QStringLiteral("UPDATE KIV7_Student SET StdAddr = '他的地址' WHERE StdID = '40002'"), QStringLiteral("0"), new_student,
+           QStringLiteral("1")},
+          {"40001 name", QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '40001'"),
+           QStringLiteral("UPDATE KIV7_Student SET StdName = '甲乙' WHERE StdID = '40001'"), u("甲乙")},
+          {"40002 number", QStringLiteral("SELECT StdNo FROM KIV7_Student WHERE StdID = '40002'"),
+           QStringLiteral("UPDATE KIV7_Student SET StdNo = '0098765' WHERE StdID = '40002'"), QStringLiteral("0098765")}},
+         // A live student on the new row's seat refuses it.
+         QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark) "
+                        "VALUES ('40010', 3, 5, 3, '庚', 0)"),
+         u("新 增 重 複")},
+        {"6700",
+         [](Census& t) {
+             auto* w = t.open<p6700::KIV6700F1>();
+             w->CBO_Grade4->setCurrentText(QStringLiteral("4"));
+             w->CBO_ClsID4->setCurrentText(QStringLiteral("1"));
+             w->CBO_Grade3->setCurrentText(QStringLiteral("3"));
+             w->CBO_ClsID3->setCurrentText(QStringLiteral("1"));
+             QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+         },
+         [](Census& t) {
+             // Staged by 確認 S, then moved by 編班完成.
+             QStringList shown = t.press("Cmd_confirm");
+             return shown + t.press("Cmd_confirm2");
+         },
+         u("存 檔 成 功 | 完成編班"),
+         {class_assignment("M0001", 0), class_assignment("M0002", 1)},
+         QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = 'M0001'"),
+         u("3-1-1 甲生"),
+         false,
+         false},
         {"2210 add",
          [](Census& t) {
              t.open<p2210::KIV2210F1>();
@@ -713,6 +803,7 @@ TEST_F(Census, WithTheNamedRowGoneTheSaveIsRefusedNamingItAndNothingIsWritten) {
 
 TEST_F(Census, OfTwoWindowsBothChangesAreStoredWhenEachChangedAnotherField) {
     for (const Window& w : every_window()) {
+        if (!w.two_windows) continue;
         for (size_t i = 0; i < w.fields.size(); ++i) {
             const Field& a_field = w.fields[i];
             if (!a_field.clerk) continue;
