@@ -147,7 +147,7 @@ public:
         test::seed_status(1, u("低收入戶"));
         test::seed_status(2, u("原住民"));
         test::seed_student({.id = QStringLiteral("00001"), .name = u("陳小美"), .giro = true});
-        test::seed_student({.id = QStringLiteral("00002"), .seat = 2, .name = u("林小華")});
+        test::seed_student({.id = QStringLiteral("00002"), .seat = 2, .name = u("林小華"), .giro = true});
         const QList<test::PaymentSeed> unpaid = {{.id = QStringLiteral("00001"), .items = {{1, 500}, {2, 100}}},
                                                  {.id = QStringLiteral("00002"), .items = {{1, 500}, {2, 100}}}};
         test::seed_collection({.day = kOpen, .payments = unpaid});
@@ -558,7 +558,50 @@ std::vector<Window> grids() {
         test::type_cell(g, row, p1200::bAcctNo, QStringLiteral("1234569"));
         test::grid_key(g, Qt::Key_Tab);
     };
+    // 1200's query grid: a listed student's name corrected in its cell.
+    const auto listed_name = [](const char* std_id, int row, const char* other, const char* typed) {
+        const QString b = u(typed);
+        return Field{
+            std::string(std_id) + " name",
+            QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '%1'").arg(QLatin1String(std_id)),
+            QStringLiteral("UPDATE KIV7_Student SET StdName = '%1' WHERE StdID = '%2'").arg(u(other), QLatin1String(std_id)),
+            u(other),
+            [row, b](Census& t) {
+                auto* w = static_cast<p1200::KIV1200F1*>(t.window.get());
+                test::type_cell(w->query_tab->DGRD_student2, row, 4, b);
+                test::grid_key(w->query_tab->DGRD_student2, Qt::Key_Tab);
+            },
+            b,
+            {},
+            QString::fromLatin1(std_id).toInt() + 300};
+    };
+    const auto listed_tel = [](const char* std_id, const char* other) {
+        return Field{
+            std::string(std_id) + " phone",
+            QStringLiteral("SELECT StdTel FROM KIV7_Student WHERE StdID = '%1'").arg(QLatin1String(std_id)),
+            QStringLiteral("UPDATE KIV7_Student SET StdTel = '%1' WHERE StdID = '%2'").arg(u(other), QLatin1String(std_id)),
+            u(other),
+            nullptr,
+            {},
+            {},
+            QString::fromLatin1(std_id).toInt() + 300};
+    };
     return {
+        {"1200 query grid",
+         [](Census& t) {
+             auto* w = t.open<p1200::KIV1200F1>();
+             w->SST_Single->setCurrentIndex(2);
+             QApplication::processEvents();
+             w->query_tab->Txt_StdID1->setText(QStringLiteral("0"));
+             w->query_tab->Txt_StdID2->setText(QStringLiteral("00002"));
+             t.press("Cmd_select");
+         },
+         presses("Cmd_confirm3"),
+         u("存 檔 成 功"),
+         {listed_name("00001", 0, "陳小梅", "陳曉美"), listed_tel("00002", "02-7777"),
+          listed_name("00002", 1, "林小樺", "林曉華"), listed_tel("00001", "02-9999")},
+         QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = '00001'"),
+         u("1-1-1 陳小美")},
         {"1200 batch",
          [](Census& t) {
              Census::exec(QStringLiteral("UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2'"));
