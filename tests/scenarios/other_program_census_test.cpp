@@ -519,6 +519,22 @@ Field class_assignment(const char* std_id, int row) {
             QString::fromLatin1(std_id).right(1).toInt() + 200};
 }
 
+// 1800's identity grid: a listed student given identity 2 原住民 by a double-click on its tick.
+Field identity(const char* std_id, int row) {
+    const QString read =
+        QStringLiteral("SELECT count(*) FROM KIV14_StuStas WHERE StdID = '%1' AND StsID = 2").arg(QLatin1String(std_id));
+    return {std::string(std_id) + " identity 2",
+            read,
+            QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES ('%1', 2)").arg(QLatin1String(std_id)),
+            QStringLiteral("1"),
+            [row](Census& t) {
+                if (ui::CodeGrid* g = t.grid("Dgrd_item_group")) test::double_click_cell(g, row, 6);
+            },
+            QStringLiteral("1"),
+            {},
+            QString::fromLatin1(std_id).right(1).toInt() + 400};
+}
+
 std::vector<Window> grids() {
     const QString saved = u("存 檔 成 功");
     const auto list_whole = [](const QString& day) {
@@ -587,6 +603,18 @@ std::vector<Window> grids() {
             QString::fromLatin1(std_id).toInt() + 300};
     };
     return {
+        {"1800 identities",
+         [](Census& t) {
+             t.open<p1800::KIV1800F1>();
+             t.show_tab(1, "SSTab1");
+             t.f<QComboBox>("CBO_Grade2")->setEditText(QStringLiteral("3"));
+             t.press("Cmd_search");
+         },
+         presses("Cmd_confirm"),
+         u("存檔成功"),
+         {identity("M0001", 0), identity("M0002", 1)},
+         QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = 'M0001'"),
+         u("3-1-1 甲生")},
         {"1200 query grid",
          [](Census& t) {
              auto* w = t.open<p1200::KIV1200F1>();
