@@ -1996,3 +1996,35 @@ case_backup_claim_hard_link() {
   wait_ended Kiv6200P1
   leave_the_suite
 }
+
+# Program 6700 while another program re-grades the student it moves: 陳佳穎 is
+# moved into 3-2 by ">" and staged by 確認 S; another program then puts her in
+# grade 4, keeping her class and seat (as 6400's re-class does). 編班完成 V refuses,
+# KIV.mdb stays as it was, her grade stays 4 and her staged row waits.
+case_class_assignment_student_regraded() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2), (4, 1);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('30101', 3, 1, 1, '陳佳穎', 0, 0), ('30102', 3, 1, 2, '林志明', 0, 0);"
+  move_first_of_3_1_into_3_2
+  wait_settled
+  keys alt+s
+  answer_box Return                          # 存 檔 成 功
+  expect_eq "$(sql "SELECT Stdid || ' ' || Grade || '-' || Clsid || '-' || Seatno || ' ' || Old_grade FROM KIV6700_tmp")" \
+    "30101 3-2-1 3" "the staged move"
+  sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET Grade = 4 WHERE StdID = '30101';" >/dev/null
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+  keys alt+v
+  wait_box
+  "$SHOT" "$work/regraded.png" || fail "no screenshot"
+  answer_box Return                          # changed since listed: 3-1-1 陳佳穎
+  poll 2 box_up && fail "a second box followed the refusal"
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refused completion"
+  expect_eq "$(sql "SELECT Grade || '-' || ClsID || '-' || SeatNo FROM KIV7_Student WHERE StdID = '30101'")" "4-1-1" \
+    "her place after the refusal"
+  expect_eq "$(sql "SELECT Stdid FROM KIV6700_tmp")" "30101" "the staged row waits"
+  close_to_menu Kiv6700P1
+  leave_the_suite
+}

@@ -74,6 +74,15 @@ std::optional<QString> as_stored(const QVariant& v) {
 // Null and an empty text are one; anything else as stored, blanks and all.
 bool same(const QVariant& a, const QVariant& b) { return as_stored(a).value_or(QString()) == as_stored(b).value_or(QString()); }
 
+// Whether a field holds what its window read, in the window's form: a Null or
+// empty text read is the one empty box, so another program's '' for Null (or
+// Null for '') is no change. The loaded value, when bound, goes to `params`.
+QString still_loaded(const QString& column, const QVariant& was, QVariantList& params) {
+    if (as_stored(was).value_or(QString()).isEmpty()) return QStringLiteral("coalesce(%1, '') = ''").arg(column);
+    params << was;
+    return column + QStringLiteral(" IS ?");
+}
+
 // What a write does with one field of `now`.
 enum class Field {
     Left,      // stored as it is: nothing to write
@@ -98,8 +107,7 @@ QStringList changed_since(Connection& c, const LoadedRecord& r, const QStringLis
     QVariantList params;
     for (const auto& [column, label] : r.labels) {
         if (!guarded.contains(column)) continue;
-        tests << QStringLiteral("(%1 IS ?)").arg(column);
-        params << r.loaded.value(column);
+        tests << QLatin1Char('(') + still_loaded(column, r.loaded.value(column), params) + QLatin1Char(')');
     }
     for (auto it = r.key.cbegin(); it != r.key.cend(); ++it) {
         where << it.key() + QStringLiteral(" IS ?");
@@ -192,7 +200,7 @@ Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const Q
         for (const LoadedRecord& r : records) {
             Outcome read;
             g.stored << read_back(c, r, read);
-            if (!read) return Guarded::unchanged();
+            if (!read) return Guarded::failed(read);
         }
         return g;
     }
@@ -214,8 +222,7 @@ Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const Q
                 if (field_of(r, it.key(), it.value()) == Field::Changed) {
                     assigns << it.key() + QStringLiteral("=?");
                     params << it.value();
-                    where << it.key() + QStringLiteral(" IS ?");
-                    where_params << was;
+                    where << still_loaded(it.key(), was, where_params);
                     guarded << it.key();
                 } else {
                     // Another program's value since the load stays.

@@ -84,14 +84,16 @@ bool keep_stored(LoadedRecord& r, const QVariantMap& now, const Guarded& g);
 
 // Writes the changed fields of each record, counted. A field the clerk changed
 // (against `shown` where the window gave it, else against the loaded text) is
-// written over its loaded value (`col IS ?`): a record that no longer matches
-// (changed or deleted since) rolls the whole write back and is named (its
-// fields changed since, where it has labels). A field the window put in place
+// written over its loaded value in the window's form (`col IS ?`; a Null or an
+// empty text read is the one empty box, `coalesce(col, '') = ''`): a record
+// that no longer matches (changed or deleted since) rolls the whole write back
+// and is named (its fields changed since, where it has labels). A field the window put in place
 // of what it read, the clerk leaving it, is written only while it still holds
 // the loaded value: another program's change of it is kept and refuses
 // nothing. A record with no changed field is not touched. Runs in one
 // transaction (a savepoint of the caller's); with nothing changed, none. What
-// each record then holds is read back into `stored`.
+// each record then holds is read back into `stored`; a read back that fails
+// fails the write, whether or not anything was written.
 Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const QList<QVariantMap>& now);
 Guarded write_changed(Connection& c, const LoadedRecord& record, const QVariantMap& now);
 

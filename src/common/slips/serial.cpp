@@ -45,7 +45,8 @@ SerialRun::SerialRun(SerialMode mode, QString prefix_box, QString number_box)
 db::Outcome SerialRun::prepare(db::Connection& c) {
     if (mode_ != SerialMode::Computer) return {};
     return db::in_transaction(c, [&]() -> db::Outcome {
-        const auto rows = db::read_rows(c, QStringLiteral("select Flow_abc, Flow_number from KIV2_School"));
+        const auto rows =
+            db::read_rows(c, QStringLiteral("select Flow_abc, Flow_number, hex(Flow_abc), hex(Flow_number) from KIV2_School"));
         if (!rows) return rows.outcome();
         prepared_ = true;
         counter_ = 0;
@@ -53,30 +54,32 @@ db::Outcome SerialRun::prepare(db::Connection& c) {
         if (!found_) return {};
         const QVariant abc = rows->first().value(0);
         const QVariant number = rows->first().value(1);
-        stored_abc_ = abc;
-        stored_number_ = number;
+        stored_abc_ = db::text(rows->first().value(2));
+        stored_number_ = db::text(rows->first().value(3));
         prefix_ = abc.isNull() ? QStringLiteral("A") : abc.toString().trimmed();
         number_box_ = number.isNull() ? QStringLiteral("1") : QString::number(db::number(number) + 1);
         start_ = start_number(number_box_);
         if (start_ > 99999) return advance(c);
         if (!abc.isNull() && !number.isNull()) return {};
-        const QVariant store_abc = abc.isNull() ? QVariant(prefix_) : abc;
-        const QVariant store_number = number.isNull() ? QVariant(0) : number;
-        return counted(db::exec(c,
-                                QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"
-                                               " where Flow_abc IS ? and Flow_number IS ?"),
-                                {store_abc, store_number, stored_abc_, stored_number_}),
-                       store_abc, store_number);
+        // Only what is missing is written: a stored value stays as its bytes stand.
+        const QVariant none(QMetaType::fromType<QString>());
+        return counted(c, db::exec(c,
+                                   QStringLiteral("update KIV2_School set Flow_abc = coalesce(?, Flow_abc), Flow_number = "
+                                                  "coalesce(?, Flow_number) where hex(Flow_abc) = ? and hex(Flow_number) = ?"),
+                                   {abc.isNull() ? QVariant(prefix_) : none, number.isNull() ? QVariant(0) : none, stored_abc_,
+                                    stored_number_}));
     });
 }
 
-db::Outcome SerialRun::counted(const db::Outcome& written, const QVariant& abc, const QVariant& number) {
+db::Outcome SerialRun::counted(db::Connection& c, const db::Outcome& written) {
     if (!written) return written;
     // Inside the run's transaction the row cannot have moved; a write that
     // finds it moved all the same stores nothing of the run.
     if (written.rows_affected != 1) return db::failed(QStringLiteral("收 據 流 水 號 已 被 其 他 程 式 異 動"));
-    stored_abc_ = abc;
-    stored_number_ = number;
+    const auto rows = db::read_rows(c, QStringLiteral("select hex(Flow_abc), hex(Flow_number) from KIV2_School"));
+    if (!rows) return rows.outcome();
+    stored_abc_ = db::text(rows->value(0).value(0));
+    stored_number_ = db::text(rows->value(0).value(1));
     return {};
 }
 
@@ -86,11 +89,10 @@ db::Outcome SerialRun::advance(db::Connection& c) {
     start_ = 1;
     counter_ = 0;
     if (!found_) return {};
-    return counted(db::exec(c,
-                            QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = 0"
-                                           " where Flow_abc IS ? and Flow_number IS ?"),
-                            {prefix_, stored_abc_, stored_number_}),
-                   prefix_, 0);
+    return counted(c, db::exec(c,
+                               QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = 0"
+                                              " where hex(Flow_abc) = ? and hex(Flow_number) = ?"),
+                               {prefix_, stored_abc_, stored_number_}));
 }
 
 db::Outcome SerialRun::next(db::Connection& c, const QString& stored, const QString& stdid, RowSerial* out) {
@@ -138,16 +140,17 @@ db::Outcome SerialRun::close(db::Connection& c, const std::function<db::Read<db:
 db::Outcome SerialRun::close(db::Connection& c) {
     if (mode_ != SerialMode::Computer || counter_ == 0 || !found_) return {};
     const qint64 last = start_ + counter_ - 1;
-    return counted(db::exec(c, QStringLiteral("update KIV2_School set Flow_number = ? where Flow_abc IS ? and Flow_number IS ?"),
-                            {last, stored_abc_, stored_number_}),
-                   stored_abc_, last);
+    return counted(c, db::exec(c,
+                               QStringLiteral("update KIV2_School set Flow_number = ? where hex(Flow_abc) = ? and "
+                                              "hex(Flow_number) = ?"),
+                               {last, stored_abc_, stored_number_}));
 }
 
 db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QString& prefix_box) {
     if (prefix_box == loaded) return db::Guarded::unchanged();
     db::Guarded saved = db::Guarded::unchanged();
     const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
-        const auto rows = db::read_rows(c, QStringLiteral("select Flow_abc from KIV2_School"));
+        const auto rows = db::read_rows(c, QStringLiteral("select Flow_abc, hex(Flow_abc) from KIV2_School"));
         if (!rows) return rows.outcome();
         if (rows->isEmpty()) return {};
         const QVariant stored = rows->first().value(0);
@@ -159,9 +162,16 @@ db::Guarded save_flow_abc(db::Connection& c, const QString& loaded, const QStrin
             saved = db::Guarded::refused({kPrefixName});
             return db::roll_back();
         }
-        saved = db::write_changed(c, {QStringLiteral("KIV2_School"), {}, {{QStringLiteral("Flow_abc"), stored}}, kPrefixName},
-                                  {{QStringLiteral("Flow_abc"), prefix_box}});
-        return saved.failed() ? saved.outcome : db::Outcome{};
+        // Over the bytes read: a prefix that is not UTF-8 reads back otherwise.
+        const db::Outcome w = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ? where hex(Flow_abc) = ?"),
+                                       {prefix_box, rows->first().value(1)});
+        if (!w) return w;
+        if (w.rows_affected != 1) {
+            saved = db::Guarded::refused({kPrefixName});
+            return db::roll_back();
+        }
+        saved = db::Guarded::written(1);
+        return db::Outcome{};
     });
     if (saved.refused()) return saved;
     if (!o) return db::Guarded::failed(o);

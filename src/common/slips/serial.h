@@ -70,8 +70,9 @@ public:
 
 private:
     db::Outcome advance(db::Connection& c);
-    // A counter write's count: the school row still as this run read or wrote it.
-    db::Outcome counted(const db::Outcome& written, const QVariant& abc, const QVariant& number);
+    // A counter write's count: the school row still as this run read or wrote it,
+    // read again as stored for the next write's guard.
+    db::Outcome counted(db::Connection& c, const db::Outcome& written);
 
     SerialMode mode_;
     QString prefix_;
@@ -80,7 +81,10 @@ private:
     int counter_ = 0;
     bool prepared_ = false;
     bool found_ = false;
-    QVariant stored_abc_, stored_number_;  // the school row's Flow_abc and Flow_number as this run read or wrote them
+    // The school row's Flow_abc and Flow_number as this run read or wrote them, as the
+    // engine's hex of their bytes: a prefix that is not UTF-8 or an empty blob is
+    // compared as it stands, not as it reads back.
+    QString stored_abc_, stored_number_;
 };
 
 // After every print or preview: Flow_abc takes the prefix box's text, when the

@@ -485,7 +485,13 @@ bool KIV1100F1::eventFilter(QObject* watched, QEvent* event) {
 
 void KIV1100F1::schname_lost_focus() {
     trim(T_Schname);
-    if (T_GiroName->text().isEmpty()) T_GiroName->setText(T_Schname->text());
+    if (!T_GiroName->text().isEmpty()) return;
+    T_GiroName->setText(T_Schname->text());
+    filled(QStringLiteral("GiroName"));
+}
+
+void KIV1100F1::filled(const QString& column) {
+    if (loaded_) loaded_->shown.insert(column, shown_columns().value(column));
 }
 
 void KIV1100F1::focus_back(QWidget* field) {
@@ -509,8 +515,10 @@ void KIV1100F1::account_lost_focus(Account& account) {
     const QString digits = digits_of(account.field);
     if (digits.isEmpty()) return;
     account.digits = digits;
-    if (check_account(account) && account.field == Msk_Girono && digits_of(Msk_FeeGirono).isEmpty())
+    if (check_account(account) && account.field == Msk_Girono && digits_of(Msk_FeeGirono).isEmpty()) {
         Msk_FeeGirono->setText(Msk_Girono->text());
+        filled(QStringLiteral("FeeGirono"));
+    }
 }
 
 Entry KIV1100F1::typed_entry() const {

@@ -116,6 +116,8 @@ private:
     void account_lost_focus(Account& account);
     void propose_defaults();
     void schname_lost_focus();
+    // A field the window filled: its own value, so another program's value of it is kept and refuses nothing.
+    void filled(const QString& column);
     void focus_back(QWidget* field);
 
     QString mode_;

@@ -149,13 +149,16 @@ Kiv1410F1::Kiv1410F1(QWidget* parent)
     SetControls();
 
     // Loading.
-    const int loaded = Kiv1400select_sql();
-    if (loaded == 0) {
+    const db::Read<int> loaded = Kiv1400select_sql();
+    if (loaded && *loaded == 0) {
         modified_ = false;
     } else {
         // A row that could not be read is told as such; the form is not left open
         // with its initial texts, which a confirm would write over the row.
-        if (loaded != -3) dialogs::inform(loaded == -2 ? kNoUnit : kiv::app::no_school_text(), this);
+        if (!loaded)
+            frame::show_ending(app::Ending::failure(loaded.outcome()), this);
+        else
+            dialogs::inform(*loaded == -2 ? kNoUnit : kiv::app::no_school_text(), this);
         frame::call_exe(this, QStringLiteral("Kiv0000P1"));
     }
     Cmd_confirm->setFocus();
@@ -171,13 +174,10 @@ void Kiv1410F1::showEvent(QShowEvent* event) {
 
 void Kiv1410F1::SetControls() { Frame1->setEnabled(IsUseCVSY->isChecked()); }
 
-int Kiv1410F1::Kiv1400select_sql() {
+db::Read<int> Kiv1410F1::Kiv1400select_sql() {
     db::Connection c;
     const db::Read<Loaded> read = load(c);
-    if (!read) {
-        frame::show_ending(app::Ending::failure(read.outcome()), this);
-        return -3;
-    }
+    if (!read) return db::Read<int>::failed(read);
     const Loaded& l = *read;
     if (l.result == Loaded::NoSchool) return -1;
     if (l.result == Loaded::NoUnit) return -2;
@@ -236,6 +236,7 @@ Store Kiv1410F1::store() const {
 }
 
 void Kiv1410F1::confirm_click() {
+    if (!Cmd_confirm->isEnabled()) return;  // the boxes may not show what is stored
     const Store s = store();
     db::Connection c;
     const Refusal r = check(c, s);
@@ -249,9 +250,16 @@ void Kiv1410F1::confirm_click() {
     if (saved.failed()) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, saved.outcome), this);
     if (saved.refused()) return frame::show_ending(app::Ending::changed_since_read(saved.changed), this);
     // Another program's value kept over one the window only showed: the boxes show what is stored.
-    if (db::keep_stored(record_, columns_of(s), saved)) (void)Kiv1400select_sql();
+    const db::Read<int> again = db::keep_stored(record_, columns_of(s), saved) ? Kiv1400select_sql() : db::Read<int>(0);
     modified_ = false;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    if (again && *again == 0) return;
+    // The boxes may not show what is stored: nothing more is saved from them.
+    if (!again)
+        frame::show_ending(app::Ending::failure(again.outcome()), this);
+    else
+        dialogs::inform(*again == -2 ? kNoUnit : kiv::app::no_school_text(), this);
+    Cmd_confirm->setEnabled(false);
 }
 
 void Kiv1410F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include "db/guarded.h"
+#include "db/read.h"
 #include "ui/forward.h"
 #include "ui/program_window.h"
 
@@ -42,8 +43,8 @@ public:
 
     bool modified() const { return modified_; }
 
-    // 0 loaded, -2 the school has no ATM unit code, -1 no row, -3 the row not read (told here).
-    int Kiv1400select_sql();
+    // 0 loaded, -2 the school has no ATM unit code, -1 no row; a row not read fails, told by the caller.
+    db::Read<int> Kiv1400select_sql();
     void clear_CVS_tiers();
     void SetControls();
 

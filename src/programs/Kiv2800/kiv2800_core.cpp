@@ -43,6 +43,7 @@ TransferRow transfer_row(const QVariantList& r) {
     t.itemname = db::text(r.value(10));
     t.clsid_name = db::text(r.value(11));
     t.grade_name = db::text(r.value(12));
+    t.flow_stored = db::text(r.value(13));
     return t;
 }
 
@@ -160,7 +161,7 @@ db::Read<QList<TransferRow>> select_transfers(db::Connection& c, const Selection
     const QString sql =
         QStringLiteral(
             "select s.StdID, s.Grade, s.ClsID, s.SeatNo, s.StdName, p.Fee, p.PayDay, p.flow_number, i.ItemID, i.ItemAmt,"
-            " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除'), c.ClsID_name, g.Grade_name") +
+            " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除'), c.ClsID_name, g.Grade_name, hex(p.flow_number)") +
         slips::kPaymentItemJoins +
         QStringLiteral(
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
@@ -293,7 +294,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         // selected as, without a serial but the one it was read with.
         const QString store_serial = QStringLiteral(
             "update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ? and PayWay = '1'"
-            " and coalesce(PayStas, 0) <> 0 and coalesce(flow_number, '') = coalesce(?, '')");
+            " and coalesce(PayStas, 0) <> 0 and hex(flow_number) = ?");
         const bool fillers = !itemized && in.parts != Parts::Three;
         int class_count = 0;
         const QList<TransferRow>& rows = in.rows;
@@ -313,7 +314,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             o = writer.write(r);
             if (!o) return o;
             if (sn.is_new) {
-                o = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid, f.flow_number});
+                o = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid, f.flow_stored});
                 if (!o) return o;
                 if (o.rows_affected != 1) changed << slips::numbered_student(f.grade, f.clsid, f.seatno, f.stdname);
             }

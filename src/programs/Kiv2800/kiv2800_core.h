@@ -62,6 +62,9 @@ struct TransferRow {
     qint64 itemid = 0;
     QString itemname;
     qint64 itemamt = 0;
+    // flow_number as the engine's hex of its bytes: a serial written only while the
+    // payment holds what was selected, compared as stored.
+    QString flow_stored;
 };
 
 // The written-off transfers of the selection, one row per student and item,

@@ -225,8 +225,8 @@ Completion complete(db::Connection& c) {
         }
         const QList<QVariantList> staged = db::select_rows(
             c,
-            QStringLiteral("select Stdid, Grade, Clsid, Seatno, Old_clsid, Old_seatno, Str_Old_grade, Stdname from KIV6700_tmp"
-                           " order by rowid"),
+            QStringLiteral("select Stdid, Grade, Clsid, Seatno, Old_clsid, Old_seatno, Str_Old_grade, Stdname, Old_grade "
+                           "from KIV6700_tmp order by rowid"),
             {}, w);
         if (!w) return w;
         // A student staged twice takes the place written last.
@@ -248,14 +248,16 @@ Completion complete(db::Connection& c) {
                 last_class = cls;
             }
             if (last_of.value(db::text(r.at(0)).toUpper()) != i) continue;
-            // The student moves only while she is live and in the class and seat the list showed
-            // when it was staged (a row staged without them, not by this program, moves as it stands).
-            const QVariant old_class = r.at(4), old_seat = r.at(5);
+            // The student moves only while she is live and in the grade, class and seat the list
+            // showed when it was staged (a row staged without them, not by this program, moves as it
+            // stands).
+            const QVariant old_class = r.at(4), old_seat = r.at(5), old_grade = r.at(8);
             w = db::exec(c,
                          QStringLiteral("update KIV7_Student set Grade = ?, ClsID = ?, SeatNo = ? where StdID = ? and "
-                                        "DelMark = 0 and (? is null or coalesce(ClsID, 0) = ?) and "
-                                        "(? is null or coalesce(SeatNo, 0) = ?)"),
-                         {grade, cls, db::number(r.at(3)), db::text(r.at(0)), old_class, old_class, old_seat, old_seat});
+                                        "DelMark = 0 and (? is null or coalesce(Grade, 0) = ?) and "
+                                        "(? is null or coalesce(ClsID, 0) = ?) and (? is null or coalesce(SeatNo, 0) = ?)"),
+                         {grade, cls, db::number(r.at(3)), db::text(r.at(0)), old_grade, old_grade, old_class, old_class,
+                          old_seat, old_seat});
             if (!w) return w;
             if (w.rows_affected != 1) {
                 const QString name = QStringLiteral("%1-%2-%3 %4")

@@ -106,8 +106,8 @@ struct [[nodiscard]] Completion {
 };
 // Writes every staged grade, class and seat into KIV7_Student, adds the class rows
 // that are missing and empties the work table, in one transaction. A student deleted
-// or gone, or no longer in the class and seat the list showed when staged, is named,
-// nothing written.
+// or gone, or no longer in the grade, class and seat the list showed when staged, is
+// named, nothing written.
 Completion complete(db::Connection& c);
 
 }  // namespace kiv::p6700

@@ -196,6 +196,60 @@ TEST_F(GuardedTest, AFormTheWindowGaveAFieldIsStoredOnlyOverTheValueRead) {
     }
 }
 
+// A field the clerk changed is held to what she saw: a Null or an empty text read
+// is the one empty box, so another window's '' over a Null (or Null over '') is no
+// change of it; any other value set meanwhile refuses, named.
+TEST_F(GuardedTest, AChangedFieldIsComparedInTheWindowsForm) {
+    struct Case {
+        const char* name;
+        QVariant loaded;        // GrpName as the window read it
+        const char* meanwhile;  // another program's GrpName, or none
+        bool written;
+    };
+    const Case cases[] = {
+        {"Null read, '' stored since", QVariant(), "''", true},
+        {"'' read, Null stored since", QStringLiteral(""), "NULL", true},
+        {"Null read, as it was", QVariant(), nullptr, true},
+        {"'' read, as it was", QStringLiteral(""), nullptr, true},
+        {"Null read, a name stored since", QVariant(), "'雜費'", false},
+        {"'' read, a blank stored since", QStringLiteral(""), "' '", false},
+        {"a name read, '' stored since", QStringLiteral("學費"), "''", false},
+        {"a name read, Null stored since", QStringLiteral("學費"), "NULL", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV6_Group SET GrpName=? WHERE GrpID=1"), {k.loaded}));
+        db::LoadedRecord r = group(1, "");
+        r.loaded.insert(QStringLiteral("GrpName"), k.loaded);
+        r.shown = {{QStringLiteral("GrpName"), db::text(k.loaded)}};
+        r.labels = {{QStringLiteral("GrpName"), QStringLiteral("名稱")}};
+        if (k.meanwhile) {
+            ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV6_Group SET GrpName=%1 WHERE GrpID=1").arg(k.meanwhile)));
+        }
+        const QString before = stored(1, "GrpName");
+        const db::Guarded g = db::write_changed(c, r, {{QStringLiteral("GrpName"), QStringLiteral("學雜費")}});
+        EXPECT_EQ(g.wrote(), k.written);
+        EXPECT_EQ(stored(1, "GrpName"), k.written ? QStringLiteral("學雜費") : before);
+        if (!k.written) {
+            EXPECT_TRUE(g.refused());
+            EXPECT_EQ(g.changed, QStringList{QStringLiteral("名稱")});
+        }
+    }
+}
+
+// What stands is read back for the window though nothing was written: a read that
+// fails is told, not passed off as nothing to write.
+TEST_F(GuardedTest, AFailedReadBackIsToldWhenNothingChanged) {
+    db::Connection c;
+    db::LoadedRecord r = group(1, "學費");
+    r.loaded.insert(QStringLiteral("NoSuchColumn"), QStringLiteral("甲"));
+    const db::Guarded g = db::write_changed(c, r, {{QStringLiteral("GrpName"), QStringLiteral("學費")}});
+    EXPECT_TRUE(g.failed());
+    EXPECT_FALSE(g.outcome.ok);
+    EXPECT_FALSE(bool(g));
+}
+
 TEST_F(GuardedTest, AValueDiffersFromTheLoadedOneAsTheEngineKeepsIt) {
     struct Case {
         const char* name;

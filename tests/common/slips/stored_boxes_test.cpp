@@ -62,6 +62,26 @@ TEST(StoredPrefix, OnlyAChangedBoxIsStoredAndOnlyOverThePrefixItWasLoadedWith) {
     }
 }
 
+// A prefix stored as bytes that are not UTF-8 reads back otherwise; a prefix typed
+// over it is stored all the same, and one another run stored since still refuses.
+TEST(StoredPrefix, APrefixThatIsNotUtf8IsComparedAsStored) {
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "another run moved the prefix on" : "as read");
+        test::TempRoot root;
+        test::seed_school({});
+        exec(QStringLiteral("update KIV2_School set Flow_abc = cast(x'b0a1' as text)"));
+        const QString loaded = school_now().value(QStringLiteral("Flow_abc")).toString();
+        if (meanwhile) exec(QStringLiteral("update KIV2_School set Flow_abc = 'B'"));
+        db::Connection con;
+        const db::Guarded g = save_flow_abc(con, loaded, QStringLiteral("X"));
+        EXPECT_EQ(g.end, meanwhile ? db::Guarded::End::Refused : db::Guarded::End::Written)
+            << g.outcome.description.toStdString();
+        db::Connection c;
+        EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("select hex(Flow_abc) from KIV2_School"))),
+                  meanwhile ? QStringLiteral("42") : QStringLiteral("58"));
+    }
+}
+
 TEST(StoredDeadlines, OnlyChangedBoxesAreStoredAndOnlyOverTheDeadlinesTheyWereLoadedWith) {
     const QDate d1(2031, 3, 31), d2(2031, 4, 15), other(2031, 5, 1);
     struct Case {

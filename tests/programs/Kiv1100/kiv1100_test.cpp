@@ -320,6 +320,61 @@ TEST_F(School, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
     }
 }
 
+// Leaving 學校名稱 or 撥款劃撥帳號 fills an empty 劃撥戶名 or 扣手續費帳號: the window's
+// own value, so another program's value of the field, written after the fill, is
+// kept and refuses nothing, and the clerk's change of another field is stored.
+TEST_F(School, AFillOnLeavingAFieldKeepsAnotherProgramsValueOfIt) {
+    const struct {
+        const char* name;
+        const char* left;  // the field the clerk leaves, as loaded
+        QString text;
+        const char* column;  // the field filled
+        const char* other;   // what another program stores in it
+    } cases[] = {
+        {"劃撥戶名 from 學校名稱", "T_Schname", QStringLiteral("測試國小"), "GiroName", "別的戶名"},
+        {"扣手續費帳號 from 撥款劃撥帳號", "Msk_Girono", kGirono, "FeeGirono", "20950710"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("DELETE FROM KIV2_School"));
+        seed(QStringLiteral("SchTel = '02-0000-0000', sublimit = 0, print_select = '1'"));
+        open();
+        enter(k.left, k.text);
+        ASSERT_FALSE(f(k.column == QLatin1String("GiroName") ? "T_GiroName" : "Msk_FeeGirono")->text().isEmpty());
+        sql(QStringLiteral("UPDATE KIV2_School SET %1 = ?").arg(QLatin1String(k.column)), {QString::fromUtf8(k.other)});
+        enter("T_SchTel", QStringLiteral("02-2222-2222"));
+        dialogs::script::clear_shown();
+        alt(Qt::Key_S);
+        EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
+        const QVariantMap r = row();
+        EXPECT_EQ(db::text(r.value(QLatin1String(k.column))), QString::fromUtf8(k.other));
+        EXPECT_EQ(db::text(r.value(QStringLiteral("SchTel"))), QStringLiteral("02-2222-2222"));
+    }
+}
+
+// Two windows on the school row, 學校傳真號碼 Null: the first one's save stores its
+// empty box over the Null, which to the second window is the same empty box, so
+// the second one's 學校傳真號碼 is stored.
+TEST_F(School, TwoWindowsBothSaveOverAnEmptyFieldTheFirstStoredAsEmpty) {
+    seed(QStringLiteral("SchTel = '02-0000-0000', SchFax = NULL, sublimit = 0, print_select = '1'"));
+    open();
+    auto second = std::make_unique<KIV1100F1>();
+    second->show();
+    QApplication::processEvents();
+    enter("T_SchAdd", QStringLiteral("新地址"));
+    alt(Qt::Key_S);
+    ASSERT_EQ(rows(QStringLiteral("SELECT SchFax IS NULL, SchFax FROM KIV2_School")), (QList<QVariantList>{{0, ""}}));
+    std::swap(w_, second);
+    w_->activateWindow();
+    QApplication::processEvents();
+    enter("T_SchFax", QStringLiteral("02-3333-3333"));
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("修 改 成 功"), QStringLiteral("修 改 成 功")}));
+    const QVariantMap r = row();
+    EXPECT_EQ(db::text(r.value(QStringLiteral("SchFax"))), QStringLiteral("02-3333-3333"));
+    EXPECT_EQ(db::text(r.value(QStringLiteral("SchAdd"))), QStringLiteral("新地址"));
+}
+
 // A confirm stores the form as it shows the row (blanks around a text not
 // shown, an empty box over Null); once stored so, a confirm commits nothing: no
 // other connection sees a write.

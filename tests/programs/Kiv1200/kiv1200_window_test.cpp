@@ -462,6 +462,40 @@ TEST_F(Kiv1200, AHolderTheWindowFilledFromTheNameKeepsAnotherProgramsHolder) {
     }
 }
 
+// Two single entries hold 3-2-15 王小明, whose 電話 and 學號 are Null. The first
+// one's save stores its empty boxes over the Nulls; to the second those are the same
+// empty boxes, so its 電話 is stored beside the first one's address.
+TEST_F(Kiv1200, TwoSingleEntriesOnOneStudentBothSave) {
+    test::seed_student(
+        {.id = "30001",
+         .grade = 3,
+         .cls = 2,
+         .seat = 15,
+         .name = "王小明",
+         .more = {{"AcctID", kId}, {"OffNo", kOffNo}, {"AcctNo", kAcctNo}, {"StdTel", QVariant()}, {"StdNo", QVariant()}}});
+    const auto load = [this] {
+        start();
+        query_all();
+        test::double_click_cell(grid(), 0, kStdName);
+        ASSERT_EQ(w_->SST_Single->currentIndex(), 0);
+    };
+    load();
+    std::unique_ptr<KIV1200F1> first = std::move(w_);
+    load();
+    std::swap(w_, first);
+    w_->activateWindow();
+    QApplication::processEvents();
+    enter("Txt_StdAddr", "新地址");
+    ASSERT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
+    ASSERT_EQ(rows("select StdTel is null, StdNo is null from KIV7_Student"), (QList<QVariantList>{{0, 0}}));
+    std::swap(w_, first);
+    w_->activateWindow();
+    QApplication::processEvents();
+    enter("Txt_StdTel", "02-1234");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
+    EXPECT_EQ(rows("select StdAddr, StdTel, StdNo from KIV7_Student"), (QList<QVariantList>{{"新地址", "02-1234", ""}}));
+}
+
 TEST_F(Kiv1200, AStudentWhoseIdentitiesCannotBeReadIsNotLoadedForASave) {
     test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15});
     sql("insert into KIV14_StuStas (StdID, StsID) values ('30001', 2)");

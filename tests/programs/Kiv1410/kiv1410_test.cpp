@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "db/database.h"
 #include "support/held_file.h"
+#include "support/open_fault.h"
 #include "support/program_fixture.h"
 #include "support/reads.h"
 #include "support/scripted.h"
@@ -376,6 +377,29 @@ TEST_F(Stores, ASaveWritesOnlyTheClerksChangesOverWhatTheWindowRead) {
         EXPECT_EQ(db::text(r.value(QStringLiteral("CVSName"))), QString::fromUtf8(k.store_name));
     }
     EXPECT_EQ(db::number(row().value(QStringLiteral("CVSSmallGiroFee"))), 12);  // the last case: not shown, kept
+}
+
+// The save kept another window's stop of the store collection, and the boxes that
+// would show it cannot be read: the save is told, then the failed read, and nothing
+// more is saved from boxes that may not show what is stored.
+TEST_F(Stores, AFailedReadOfWhatASaveStoredIsToldAndStopsTheNextSave) {
+    seed(
+        QStringLiteral("IsUseCVS = 1, CVSName = '全家', CVSItem1 = '6PA', CVSItem2 = '6PB', CVSItem3 = '6PC', "
+                       "CVSSmallamt = 20001, CVSBtwnAmt = 40000, CVSMaxAmt = 60000, CVSSmallUserFee = 0, CVSBtwnUserFee = 0, "
+                       "CVSExcdUserFee = 0, CVSSmallGiroFee = 10, CVSBtwnGiroFee = 10, CVSExcdGiroFee = 10"));
+    test::OpenFault fault;
+    open();
+    sql(QStringLiteral("UPDATE KIV2_School SET IsUseCVS = 0"));
+    sql(QStringLiteral("CREATE TRIGGER taken AFTER UPDATE ON KIV2_School BEGIN SELECT arm_open_fault(); END"));
+    set("txtCVSName", QStringLiteral("統一"));
+    confirm();
+    const QStringList shown = dialogs::script::texts();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown.at(0), kSaved);
+    EXPECT_EQ(shown.at(1), QStringLiteral("錯誤:資料庫檔案無法開啟(14)"));
+    EXPECT_FALSE(w_->Cmd_confirm->isEnabled());
+    confirm();
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
 }
 
 TEST_F(Stores, ConfirmWithoutChangeSavesAndLeavingAsksOnlyAfterAChange) {

@@ -692,3 +692,37 @@ TEST_F(Kiv2800Core, AComposedRunPrintsItsOwnReceiptsWhateverAnotherCompositionWr
     for (const QVariantMap& r : mine.composed.maps()) printed << r.value("autonum").toString();
     EXPECT_EQ(printed, (QStringList{"A 00011", "A 00012", "A 00013"}));
 }
+
+// A prefix stored as bytes that are not UTF-8, a counter missing beside it, or a
+// payment's serial stored as an empty blob: the print numbers on, over the values
+// as stored, and leaves the prefix's bytes as they stand.
+TEST_F(Kiv2800Core, ComputerSerialsNumberOnOverValuesThatReadBackOtherwise) {
+    const struct {
+        const char* name;
+        const char* school;   // Flow_abc and Flow_number
+        const char* payment;  // the payment's flow_number
+        const char* abc_hex;  // Flow_abc after, as stored
+        int number;           // Flow_number after
+        const char* serial;   // the payment's serial after, or none to skip
+    } cases[] = {
+        {"a prefix not UTF-8", "Flow_abc = cast(x'b0a1' as text), Flow_number = 10", "null", "B0A1", 11, nullptr},
+        {"a prefix not UTF-8, no counter", "Flow_abc = cast(x'b0a1' as text), Flow_number = null", "null", "B0A1", 1, nullptr},
+        {"an empty blob serial", "Flow_abc = 'A', Flow_number = 10", "x''", "41", 11, "A 00011"},
+    };
+    written_off({transfer("30101", 1, 1, {{1, 1000}})});
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec(QStringLiteral("update KIV2_School set %1").arg(k.school));
+        exec(QStringLiteral("update KIV8_Payment set flow_number = %1").arg(k.payment));
+        RunInput in;
+        in.serial_mode = slips::SerialMode::Computer;
+        const RunResult r = print(in);
+        ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
+        EXPECT_EQ(select("select hex(Flow_abc) h, Flow_number from KIV2_School").value(0),
+                  (QVariantMap{{"h", k.abc_hex}, {"Flow_number", k.number}}));
+        if (k.serial) {
+            EXPECT_EQ(stored_serials(), QStringList{k.serial});
+        }
+        EXPECT_EQ(serials().size(), 1);
+    }
+}

@@ -433,6 +433,41 @@ TEST_F(Kiv6700, TheRefusalOfAStudentGoneNamesHerInItsBox) {
     EXPECT_TRUE(w->Cmd_confirm2->isEnabled());
 }
 
+// Another program re-grades 甲 keeping her class and seat (a re-class, a grid correction),
+// between the listing and the save or after the save: the completion moves nobody, keeps
+// the other program's grade and names her as listed, as it does a student moved elsewhere.
+TEST_F(Kiv6700, TheCompletionRefusesAStudentReGradedOrMovedSinceSheWasListed) {
+    const QString refused = QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-1 甲");
+    const struct {
+        const char* name;
+        const char* other;  // what the other program does to 甲
+        bool after_save;
+        QVariantList kept;  // her grade, class and seat after the completion
+    } cases[] = {
+        {"re-graded after the save", "update KIV7_Student set Grade = 3 where StdID = '00001'", true, {3, 1, 1}},
+        {"re-graded before the save", "update KIV7_Student set Grade = 3 where StdID = '00001'", false, {3, 1, 1}},
+        {"moved after the save", "update KIV7_Student set ClsID = 2, SeatNo = 5 where StdID = '00001'", true, {1, 2, 5}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql("delete from KIV6700_tmp");
+        sql("update KIV7_Student set Grade = 1, ClsID = 1, SeatNo = 1 where StdID = '00001'");
+        auto* w = open();
+        query("2", "1", "1", "1");
+        move_right("甲");
+        if (!k.after_save) sql(k.other);
+        QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+        if (k.after_save) sql(k.other);
+        dialogs::script::clear_shown();
+        QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
+        ASSERT_EQ(dialogs::script::shown().size(), 1);
+        EXPECT_EQ(dialogs::script::shown().at(0).text, refused);
+        EXPECT_EQ(dialogs::script::shown().at(0).icon, dialogs::Icon::Warning);
+        EXPECT_EQ(rows("select Grade, ClsID, SeatNo from KIV7_Student where StdID = '00001'"), QList<QVariantList>{k.kept});
+        EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{1}}));
+    }
+}
+
 TEST_F(Kiv6700, AFailedCompletionKeepsTheWorkTableAndShowsTheDescriptionAlone) {
     test::seed_row("KIV6700_tmp", {{"Stdid", "00001"}, {"Grade", 2}, {"Clsid", 1}, {"Seatno", 3}});
     sql("create trigger refuse before update on KIV7_Student begin select raise(abort, 'refused'); end");
