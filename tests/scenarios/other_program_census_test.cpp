@@ -641,7 +641,7 @@ std::vector<Window> grids() {
              t.press("Cmd_search");
          },
          presses("Cmd_confirm2"),
-         u("存 檔 成 功"),
+         u("新 增 成 功"),
          {{"a new student", QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdName = '丙' AND SeatNo = 3"),
            QStringLiteral("UPDATE KIV7_Student SET StdAddr = '他的地址' WHERE StdID = '40002'"), QStringLiteral("0"), new_student,
            QStringLiteral("1")},
