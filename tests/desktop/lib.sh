@@ -123,23 +123,16 @@ box_up() { active_is "$BOX"; }
 # Gives an input that must bring up a message box (the command and its words); an
 # input the program never received (a character lost with its key mapping, a key
 # pressed before the window had the focus back) brings none, and is given again.
-until_box() {
-  local tries=3
-  while [ $tries -gt 0 ]; do
-    "$@"
-    poll 5 box_up && return 0
-    tries=$((tries - 1))
-  done
-  fail "'$*' brought no message box"
-}
+until_box() { until_box_within 5 "$@"; }
 type_until_box() { until_box type_text "$1"; }
 # As until_box, for an input whose box comes only after the program has waited ($1
 # seconds a try): a press taken is not given again while the program still works on it.
 until_box_within() {
-  local within=$1 tries=3; shift
+  local within=$1 tries=3
+  shift
   while [ $tries -gt 0 ]; do
     "$@"
-    poll_clock "$within" box_up && return 0
+    poll "$within" box_up && return 0
     tries=$((tries - 1))
   done
   fail "'$*' brought no message box"
@@ -157,7 +150,7 @@ until_active() {
     tries=$((tries - 1))
     [ $tries -gt 0 ] || break
     poll 5 active_is "$pattern" && break
-    is_active_id "$window" || break
+    still_in_front "$window" || break
   done
   wait_active "$pattern" "$limit"
 }
@@ -313,6 +306,8 @@ double_click_design() { move_to_design "$@" && xdotool click --repeat 2 --delay 
 # Answers the message box in front with a key and waits until it is gone.
 active_id() { xdotool getactivewindow 2>/dev/null; }
 is_active_id() { [ "$(active_id)" = "$1" ]; }
+# The window $1 has the focus and is still there (the focus record may stay on a window that went).
+still_in_front() { is_active_id "$1" && xdotool getwindowname "$1" >/dev/null 2>&1; }
 # The window $1 no longer has the focus, or is gone (the window manager may leave
 # the focus record on a window that went when nothing else is there).
 not_active_id() { [ "$(active_id)" != "$1" ] || ! xdotool getwindowname "$1" >/dev/null 2>&1; }
