@@ -7,7 +7,7 @@ fail() {
   "$SHOT" "$work/screen.png" 2>/dev/null && echo "screen: $work/screen.png" >&2
   exit 1
 }
-note() { echo "-- $*" >&2; }
+note() { echo "-- ${SECONDS}s $*" >&2; }
 
 # Polls a command every 50 ms for at most $1 seconds.
 poll() {
@@ -134,6 +134,7 @@ until_box_within() {
     "$@"
     poll "$within" box_up && return 0
     tries=$((tries - 1))
+    [ $tries -gt 0 ] && note "no box yet: '$*' again"
   done
   fail "'$*' brought no message box"
 }
@@ -151,6 +152,7 @@ until_active() {
     [ $tries -gt 0 ] || break
     poll 5 active_is "$pattern" && break
     still_in_front "$window" || break
+    note "still in front: '$*' again"
   done
   wait_active "$pattern" "$limit"
 }
