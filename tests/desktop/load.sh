@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # load.sh [-t SECONDS] [-n BUSY] [-m MB] -- COMMAND...: runs COMMAND beside the load a
 # busy office machine gives: one busy loop per core (or BUSY) and a process writing a
-# large file (MB, 512 by default) over and over in a folder of its own. The load stops
+# large file (MB, 512 by default, a quarter of the free space at most) over and over in
+# a folder of its own. The load stops
 # when the command ends, after SECONDS (3600 by default) at the latest, or when this
 # script is stopped; the folder goes with it. The command's exit status is the script's.
 # Without a command the load runs until SECONDS have passed or it is stopped.
@@ -21,6 +22,9 @@ while [ $# -gt 0 ]; do
 done
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/desktop-load.XXXXXX") || exit 1
+# A quarter of the free space at most: the load must not fill the disk the cases write on.
+free=$(df -Pm "$folder" | awk 'NR == 2 { print $4 }')
+[ -n "$free" ] && [ "$megabytes" -gt $((free / 4)) ] && megabytes=$((free / 4))
 pids=()
 stop_load() {
   local pid
