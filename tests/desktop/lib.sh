@@ -110,12 +110,11 @@ not_box() { ! active_is "$BOX"; }
 wait_no_box() { poll "${1:-10}" not_box || fail "a message box stayed"; }
 
 keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
-# Characters outside the keyboard map are typed by remapping a spare key for each,
-# undone half a pace after the key is let go: a program that reads the new map only
-# after that reads no character, so the pace leaves a busy machine's program time.
+# Characters outside the keyboard map are typed by remapping a spare key for each;
+# a slower pace gives the program time to take each new mapping.
 type_text() {
   if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
-    xdotool type --clearmodifiers --delay 400 -- "$1"
+    xdotool type --clearmodifiers --delay 150 -- "$1"
   else
     xdotool type --clearmodifiers --delay 40 -- "$1"
   fi
