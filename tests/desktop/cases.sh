@@ -171,6 +171,7 @@ back_up_to() {
   wait_active "$PROGRAM"
   until_box keys alt+s  # again when the window took the press before it had the focus back
   answer_box Return 20  # 備 份 成 功
+  wait_run_finished 6200
 }
 
 # KIV.mdb damaged after a backup: the launcher says so at its start, offers the
@@ -216,8 +217,7 @@ case_restore_damaged_database() {
   while poll 2 box_up; do answer_box Return; done  # what the restore adds (kept file, fee check)
   expect_eq "$(sql "PRAGMA quick_check")" "ok" "the restored database"
   expect_eq "$(sql "SELECT StdID || StdName FROM KIV7_Student")" "40001王小明" "the restored student"
-  keys alt+e
-  wait_active "$LOGIN" 15
+  until_active "$LOGIN" 15 keys alt+e
   wait_ended Kiv6300P1
   type_text SUP001; type_text PW1234; keys Return Return
   wait_active "$MENU"
@@ -291,8 +291,7 @@ case_exchange_unwritable_names() {
   answer_box Return  # the students named
   wait_active "$PROGRAM"
   [ -e "$ROOT/exchange/out.txt" ] && fail "a file was written"
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv6100P1
   keys alt+F4
   answer_box Return
@@ -375,8 +374,7 @@ case_collection_listing() {
   answer_box Return                           # 共 1 筆 資 料 匯 出 成 功
   [ -f "$ROOT/KIV2600.xlsx" ] || fail "no workbook"
   expect_eq "$(stat -c %a "$ROOT/KIV2600.xlsx")" "600" "the workbook's mode"
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv2600P1
   keys alt+F4
   answer_box Return
@@ -430,8 +428,7 @@ case_cash_receipt_preview() {
   running Kiv4200P1 || fail "the window went with the preview"
   keys alt+F4
   wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv4200P1
   keys alt+F4
   answer_box Return
@@ -462,8 +459,7 @@ case_failure_notices() {
   expect_eq "$(sql "SELECT stdaddr || '|' || Totalamt FROM KIV3500_tmp")" "六 年 3 班 21號|700" "the notice row"
   keys alt+F4
   wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv2900P1
   keys alt+F4
   answer_box Return
@@ -504,8 +500,7 @@ case_three_part_receipts() {
   expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp")" "5" "three-part receipts take no filler row"
   keys alt+F4
   wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv2800P1
   keys alt+F4
   answer_box Return
@@ -548,11 +543,10 @@ case_transfer_notice_note() {
   answer_box Escape                 # 修改未存檔,你要離開嗎? No
   wait_active "$PROGRAM"
   running Kiv2310P1 || fail "No ended the program"
-  keys alt+s
+  until_box keys alt+s
   answer_box Return                 # 存 檔 成 功
   expect_eq "$(sql "SELECT InfoNote FROM KIV2_School")" "Deposit by 09/01" "the note stored"
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv2310P1
   keys alt+F4
   answer_box Return
@@ -577,8 +571,7 @@ seed_statistics_collection() {
 close_preview_and_program() {
   keys alt+F4
   wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended "$1"
   keys alt+F4
   answer_box Return
@@ -699,8 +692,7 @@ case_itemized_three_part_receipts() {
                     WHERE Clsid = 1 AND Seatno = 1")" "學費||午餐費|交通費|1000|1200" "the two ticked items in the second group"
   keys alt+F4
   wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv2800P1
   keys alt+F4
   answer_box Return
@@ -734,8 +726,7 @@ case_receipt_reprint() {
   expect_eq "$(sql "SELECT Stdname || '|' || Totalamt1 FROM KIV3500_tmp")" "王小明|*820*" "the receipt row"
   keys alt+F4
   wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv3900P1
   keys alt+F4
   answer_box Return
@@ -756,12 +747,10 @@ case_template_preview() {
   xdotool search --name "$PROGRAM" windowactivate 2>/dev/null || true
   wait_active "$PROGRAM" 15
   running Kiv3100P1 || fail "the window went with the preview"
-  keys alt+z                                  # the window still takes its keys
-  wait_active '^Morvane$' 15
+  until_active "^Morvane$" 15 keys alt+z      # the window still takes its keys
   xdotool search --name "$PROGRAM" windowactivate 2>/dev/null || true
   wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv3100P1
   keys alt+F4
   answer_box Return
@@ -835,8 +824,7 @@ case_takeover_damaged_file() {
   wait_active "$PROGRAM"
   expect_eq "$(sql "SELECT count(*) FROM KIV7_Student")" "16" "the students taken over"
   expect_eq "$(sql "SELECT count(*) FROM KIV7_Student WHERE StdName = '王小明' AND Grade = 1")" "0" "the student before"
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv6600P1
   keys alt+F4
   answer_box Return
@@ -856,8 +844,7 @@ case_help_on_function_key() {
   "$SHOT" "$work/help_6400.png" || fail "no screenshot"
   keys alt+F4
   wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv6400P1
   keys F1
   wait_active '^郵政Morvane 說明$' 15
@@ -1008,7 +995,7 @@ case_batch_grid_paste_rows() {
   clipboard "王小明${t}1${t}S1130001${t}王小明${t}K204813578${t}0001236${t}1234569${n}李小華${t}2${t}S1130002${t}李大同${t}K204813578${t}0001236${t}1234569${n}陳美玲${t}2${t}S1130003${t}陳大文${t}K204813578${t}0001236${t}1234569${t}多餘"
   keys ctrl+v
   answer_box Return             # the one field past the last column
-  keys alt+s
+  until_box keys alt+s
   answer_box Return             # 新 增 成 功
   expect_eq "$(sql "SELECT SeatNo, StdName, StdSex, StdNo, AcctName, AcctID, OffNo, AcctNo FROM KIV7_Student ORDER BY SeatNo")" \
     "1|王小明|男|S1130001|王小明|K204813578|0001236|1234569
@@ -1043,7 +1030,7 @@ case_query_correction_changed_since() {
   keys alt+s
   answer_box Return             # changed since listed: 3-2-15 王小明(身分別 1 原住民 已刪除)
   expect_eq "$(sql "SELECT StdName, SeatNo FROM KIV7_Student")" "林美華|7" "the other program's name and seat"
-  keys alt+q
+  until_box keys alt+q
   answer_box Return
   click_design 1008 1024 $name $row1
   type_text "王小名"; keys Tab
@@ -1052,7 +1039,7 @@ case_query_correction_changed_since() {
   answer_box Return             # 存 檔 成 功
   expect_eq "$(sql "SELECT StdName, SeatNo, StdTel FROM KIV7_Student")" "王小名|8|x" \
     "the clerk's name beside the other program's seat and telephone"
-  keys alt+s
+  until_box keys alt+s
   answer_box Return             # nothing changed, nothing stored
   expect_eq "$(sql "SELECT StdName, SeatNo, StdTel FROM KIV7_Student")" "王小名|8|x" "a save of nothing writes nothing"
   close_to_menu Kiv1200P1
@@ -1213,8 +1200,8 @@ case_import_held_database() {
 
   exchange_import_from "$ROOT/exchange/ec.txt"
   hold_database
-  keys alt+s
-  wait_box 20
+  # The box comes after the program has waited for the file: a try waits as long.
+  until_box_within 20 keys alt+s
   "$SHOT" "$work/held.png" || fail "no screenshot"
   answer_box Return  # 錯誤:資料庫正由其他程式使用中,請稍後再試(5)
   wait_active "$PROGRAM"
@@ -1222,7 +1209,7 @@ case_import_held_database() {
   release_database
   expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the stopped import"
 
-  keys alt+s
+  until_box keys alt+s
   answer_box Return 15  # 共 2 筆 資 料 匯 入 成 功
   expect_eq "$(sql "SELECT group_concat(StdName, ',') FROM (SELECT StdName FROM KIV7_Student ORDER BY SeatNo)")" \
     "王小明,李小華" "the students imported once the file was free"
@@ -1284,7 +1271,7 @@ case_class_assignment_shared_seat() {
   wait_box
   "$SHOT" "$work/taken_seat.png" || fail "no screenshot"
   answer_box Return                          # 3 年 2 班 1 號已有學生:王小明
-  keys alt+s
+  until_box keys alt+s
   answer_box Return                          # 存 檔 成 功
   expect_eq "$(sql "SELECT Stdid || ' ' || Grade || '-' || Clsid || '-' || Seatno FROM KIV6700_tmp")" "30101 3-2-1" \
     "the staged move"
@@ -1319,7 +1306,7 @@ case_class_assignment_student_gone() {
   answer_box Return                          # changed since listed: 3-1-1 陳佳穎(學生 已刪除)
   expect_eq "$(sql "SELECT count(*) FROM KIV6700_tmp")" "0" "staged rows after the refused save"
   sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET DelMark = 0 WHERE StdID = '30101';" >/dev/null
-  keys alt+s
+  until_box keys alt+s
   answer_box Return                          # 存 檔 成 功
   expect_eq "$(sql "SELECT Stdid || ' ' || Grade || '-' || Clsid || '-' || Seatno FROM KIV6700_tmp")" "30101 3-2-1" \
     "the staged move"
@@ -1369,7 +1356,7 @@ case_add_student_empty_fees() {
   expect_eq "$(sql "$written")" "0 0 0" "payments, items and agency rows after the refusal"
 
   sql "UPDATE KIV2_School SET NetSndAmt = 0, NetTrdAmt = 0, NetSmallFee = 0, NetBtwnFee = 0, NetExcdFee = 0;"
-  keys alt+s
+  until_box keys alt+s
   answer_box Return  # the summary
   answer_box Return  # 資 料 產 生 完 成
   expect_eq "$(sql "SELECT group_concat(StdID, ' ') FROM (SELECT StdID FROM KIV8_Payment ORDER BY StdID)")" "30101 30103" \
@@ -1540,7 +1527,6 @@ activate() {
   xdotool windowactivate "$1" 2>/dev/null || true
   poll 10 is_active_id "$1" || fail "window $1 did not come to the front"
 }
-is_active_id() { [ "$(active_id)" = "$1" ]; }
 other_program_in_front() { active_is "$PROGRAM" && ! is_active_id "$1"; }
 year_end_state() {
   sql "SELECT group_concat(StdID || ':' || Grade || ':' || IncGrd, ',') FROM (SELECT * FROM KIV7_Student ORDER BY StdID);"
@@ -1568,18 +1554,20 @@ case_year_end_once() {
   year_end_keys
   answer_box Return 60  # 升 級 作 業 完 成 … backup6400.zip
   wait_active "$PROGRAM"
+  wait_run_finished 6400 60  # it removes its copy and lets go of its claim after that box
   expect_eq "$(sql "SELECT group_concat(StdID || ':' || Grade || ':' || IncGrd, ',') FROM (SELECT * FROM KIV7_Student ORDER BY StdID);")" \
     "S0001:2:1,S0002:3:1" "the students after the run"
   local after
   after=$(year_end_state)
 
-  keys alt+s  # the class assignment's save: 請查出資料再確認
+  until_box keys alt+s  # the class assignment's save: 請查出資料再確認
   answer_box Return
   wait_active "$PROGRAM"
   activate "$before"
   year_end_keys
   answer_box Return  # the run was made: refused
   wait_active "$PROGRAM"
+  wait_run_finished 6400  # the refusal's claim, let go after its box
   expect_eq "$(year_end_state)" "$after" "the database and the archive after the second attempts"
 
   close_to_menu_from "$before"
@@ -1618,7 +1606,7 @@ case_category_put_in_use() {
   poll 2 box_up && fail "a second box followed the refusal"
   expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refused save"
   sql "DELETE FROM KIV14_StuStas;"
-  keys alt+s
+  until_box keys alt+s
   answer_box Return             # 存 檔 成 功
   wait_active "$PROGRAM"
   expect_eq "$(sql "SELECT group_concat(StsID) FROM KIV3_Status")" "1" "the categories kept"
@@ -1646,8 +1634,7 @@ case_unread_school_keeps_prefix() {
     poll 2 box_up && fail "$k told more than once"
   done
   expect_eq "$(sql "SELECT Flow_abc || '/' || Flow_number FROM KIV2_School")" "A/7" "the school's prefix"
-  keys alt+e
-  wait_active "$MENU" 15
+  until_active "$MENU" 15 keys alt+e
   wait_ended Kiv2800P1
   leave_the_suite
 }
@@ -1891,7 +1878,7 @@ case_notes_tab_empty_term() {
   answer_box Return                 # 存 檔 成 功
   expect_eq "$(sql "SELECT Annual || '|' || Term || '|' || quote(PayBasis) FROM KIV2_School")" "116|二|''" "the term shown and the boxes stored"
   sql "UPDATE KIV2_School SET Term = '一';"   # another window's term since
-  keys alt+s
+  until_box keys alt+s
   answer_box Return                 # 存 檔 成 功: the clerk changed nothing
   expect_eq "$(sql "SELECT Annual || '|' || Term FROM KIV2_School")" "116|一" "the other window's term kept"
   close_to_menu Kiv3600P1
@@ -1934,6 +1921,7 @@ case_backup_opened_during_year_end() {
   answer_box Return 60  # 是: the workbook is replaced
   answer_box Return 60  # 升 級 作 業 完 成
   wait_active "$PROGRAM"
+  wait_run_finished 6400 60
   expect_eq "$(sql "SELECT upgrade FROM KIV2_School;")" "1" "the promotion flag"
   expect_eq "$(sql "SELECT group_concat(StdID || ':' || Grade, ',') FROM (SELECT * FROM KIV7_Student ORDER BY StdID);")" \
     "S0001:2,S0002:3" "the students after the run"
@@ -1986,6 +1974,7 @@ case_claim_files_of_any_kind() {
   rm "$ROOT/backup/kiv6200.lck/kept.txt"
   until_box keys alt+s
   answer_box Return 20  # 備 份 成 功
+  wait_run_finished 6200
   [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup once the folder was emptied"
   keys alt+F4
   wait_active "$MENU" 15
@@ -2016,6 +2005,7 @@ case_backup_claim_hard_link() {
   until_box keys alt+s
   "$SHOT" "$work/backed_up.png" || fail "no screenshot"
   answer_box Return 30          # 備 份 成 功
+  wait_run_finished 6200        # the claim name goes when the backup lets go of it
   [ -n "$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)" ] || fail "no backup made"
   expect_eq "$(stat -c '%i %a %U %s %Y' "$own") $(sha256sum <"$own")" "$before" "the outside file"
   expect_eq "$(stat -c %h "$own")" "1" "the outside file's names"

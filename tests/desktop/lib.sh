@@ -7,7 +7,7 @@ fail() {
   "$SHOT" "$work/screen.png" 2>/dev/null && echo "screen: $work/screen.png" >&2
   exit 1
 }
-note() { echo "-- $*" >&2; }
+note() { echo "-- ${SECONDS}s $*" >&2; }
 
 # Polls a command every 50 ms for at most $1 seconds.
 poll() {
@@ -123,16 +123,39 @@ box_up() { active_is "$BOX"; }
 # Gives an input that must bring up a message box (the command and its words); an
 # input the program never received (a character lost with its key mapping, a key
 # pressed before the window had the focus back) brings none, and is given again.
-until_box() {
-  local tries=3
+until_box() { until_box_within 5 "$@"; }
+type_until_box() { until_box type_text "$1"; }
+# As until_box, for an input whose box comes only after the program has waited ($1
+# seconds a try): a press taken is not given again while the program still works on it.
+until_box_within() {
+  local within=$1 tries=3
+  shift
   while [ $tries -gt 0 ]; do
     "$@"
-    poll 5 box_up && return 0
+    poll "$within" box_up && return 0
     tries=$((tries - 1))
+    [ $tries -gt 0 ] && note "no box yet: '$*' again"
   done
   fail "'$*' brought no message box"
 }
-type_until_box() { until_box type_text "$1"; }
+# Gives an input to the window in front until a window like $1 has the focus, at most
+# $2 seconds. The input is given again only while the same window stays in front: a
+# key it took before it had the focus back is lost, and one it took goes again only to
+# a window on its way out.
+until_active() {
+  local pattern=$1 limit=$2 tries=3 window
+  shift 2
+  window=$(active_id)
+  while :; do
+    "$@"
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || break
+    poll 5 active_is "$pattern" && break
+    still_in_front "$window" || break
+    note "still in front: '$*' again"
+  done
+  wait_active "$pattern" "$limit"
+}
 
 running() { pgrep -f "^$ROOT/exe/$1( |\$)" >/dev/null; }
 not_running() { ! running "$1"; }
@@ -178,6 +201,23 @@ seed_class_collection() {
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', '$day', 1, 1, 800);"
   done
   sql "$rows"
+}
+# Waits until a command holds, at most $1 seconds by the clock, else fails saying $2:
+# what a program leaves once it has finished (its claim let go, its copy removed)
+# is read only after that, never at the box it shows on the way.
+wait_until() {
+  local limit=$1 what=$2
+  shift 2
+  poll_clock "$limit" "$@" || fail "$what"
+}
+absent() { [ ! -e "$1" ] && [ ! -L "$1" ]; }
+# A backup, restore or year end run has let go of its claim: its claim file goes with it.
+claim_released() { absent "$ROOT/backup/kiv$1.lck"; }
+wait_claim_released() { wait_until "${2:-30}" "${3:-the claim of $1 stayed}" claim_released "$1"; }
+# The run has also removed its copy of the database.
+run_finished() { claim_released "$1" && absent "$ROOT/backup/back.mdb"; }
+wait_run_finished() {
+  poll_clock "${2:-30}" run_finished "$1" || fail "$1 kept its claim or its copy: $(ls -A "$ROOT/backup" | tr '\n' ' ')"
 }
 expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
 
@@ -267,6 +307,9 @@ double_click_design() { move_to_design "$@" && xdotool click --repeat 2 --delay 
 
 # Answers the message box in front with a key and waits until it is gone.
 active_id() { xdotool getactivewindow 2>/dev/null; }
+is_active_id() { [ "$(active_id)" = "$1" ]; }
+# The window $1 has the focus and is still there (the focus record may stay on a window that went).
+still_in_front() { is_active_id "$1" && xdotool getwindowname "$1" >/dev/null 2>&1; }
 # The window $1 no longer has the focus, or is gone (the window manager may leave
 # the focus record on a window that went when nothing else is there).
 not_active_id() { [ "$(active_id)" != "$1" ] || ! xdotool getwindowname "$1" >/dev/null 2>&1; }

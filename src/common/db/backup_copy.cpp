@@ -321,6 +321,23 @@ QString running_text(CopyingRun run) {
     return name() + QStringLiteral(" 正 在 其 他 視 窗 執 行 中 , 不 可 同 時 執 行");
 }
 
+namespace {
+
+// The run whose own claim name the locked file `fd` also has: a held file under this run's
+// name may be another run's claim given a second name, and that run is the one running.
+CopyingRun holder_of(int fd, CopyingRun run) {
+    struct stat held {};
+    if (::fstat(fd, &held) != 0) return run;
+    for (const CopyingRun other : kCopyingRuns) {
+        struct stat named {};
+        if (other != run && ::lstat(QFile::encodeName(claim_path(other)).constData(), &named) == 0 && same_file(held, named))
+            return other;
+    }
+    return run;
+}
+
+}  // namespace
+
 CopyClaim::CopyClaim(CopyingRun run) : path_(claim_path(run)) {
     for (int attempt = 0; attempt < 8 && fd_ < 0 && !running_ && fault_.ok; ++attempt) {
         const int fd = open_claim_file(path_);
@@ -339,9 +356,11 @@ CopyClaim::CopyClaim(CopyingRun run) : path_(claim_path(run)) {
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
+            const std::optional<CopyingRun> holder =
+                error == EWOULDBLOCK ? std::optional<CopyingRun>(holder_of(fd, run)) : std::nullopt;
             ::close(fd);
-            if (error == EWOULDBLOCK)
-                running_ = run;
+            if (holder)
+                running_ = holder;
             else
                 fault_ = text_outcome(QStringLiteral("無法鎖定 %1:%2")
                                           .arg(QDir::toNativeSeparators(path_), QString::fromLocal8Bit(std::strerror(error))),

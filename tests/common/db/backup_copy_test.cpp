@@ -289,6 +289,30 @@ TEST_F(BackupCopyTest, ALiveClaimWithASecondNameStillHolds) {
     }
 }
 
+// A live run's claim that someone gave another run's claim name: the run that asks is told
+// the one that really holds it, and takes no name away.
+TEST_F(BackupCopyTest, AClaimUnderAnotherRunsNameNamesItsHolder) {
+    QDir().mkpath(root.file("backup"));
+    for (const db::CopyingRun holder : kRuns)
+        for (const db::CopyingRun asker : kRuns) {
+            if (asker == holder) continue;
+            const std::string road = std::string(name_of(asker)) + " under a " + name_of(holder) + "'s claim";
+            const db::CopyClaim running(holder);
+            ASSERT_TRUE(running) << road;
+            const QByteArray theirs = QFile::encodeName(db::claim_path(holder));
+            const QByteArray mine = QFile::encodeName(db::claim_path(asker));
+            ASSERT_EQ(::link(theirs.constData(), mine.constData()), 0) << road;
+            const db::CopyClaim second(asker);
+            EXPECT_FALSE(second) << road;
+            EXPECT_EQ(second.running(), holder) << road;
+            EXPECT_TRUE(second.fault().ok) << road;
+            struct stat named {};
+            EXPECT_EQ(::lstat(mine.constData(), &named), 0) << road;
+            EXPECT_EQ(named.st_nlink, 2u) << road;
+            ASSERT_EQ(::unlink(mine.constData()), 0) << road;
+        }
+}
+
 namespace {
 
 // Runs `work` and, when it has not ended within two seconds, opens every FIFO among `fifos`
