@@ -54,7 +54,7 @@ db::Read<QList<CashReceiptItem>> select_cash_receipts(db::Connection& c, const C
             "select s.StdID as StdID, s.Grade as Grade, s.ClsID as ClsID, s.SeatNo as SeatNo, s.StdName as StdName,"
             " p.PayDay as PayDay, p.flow_number as flow_number, i.ItemAmt as ItemAmt,"
             " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname, c.ClsID_name as ClsID_name,"
-            " g.Grade_name as Grade_name") +
+            " g.Grade_name as Grade_name, hex(p.flow_number) as flow_stored") +
         kPaymentItemJoins +
         QStringLiteral(
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
@@ -79,6 +79,7 @@ db::Read<QList<CashReceiptItem>> select_cash_receipts(db::Connection& c, const C
         x.itemname = items.text(r, 8);
         x.clsid_name = classes.text(r, 9);
         x.grade_name = grades.text(r, 10);
+        x.flow_stored = r.text(11);
         rows.push_back(std::move(x));
     }
     if (!q.outcome()) return db::Read<QList<CashReceiptItem>>::failed(q.outcome());
@@ -119,7 +120,7 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
     // without a serial but the one it was read with.
     const QString store = QStringLiteral(
         "update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ? and PayWay = '3'"
-        " and coalesce(flow_number, '') = coalesce(?, '')");
+        " and hex(flow_number) = ?");
     const auto same_place = [](const CashReceiptItem& a, const CashReceiptItem& b) {
         return a.grade == b.grade && a.clsid == b.clsid && a.seatno == b.seatno;
     };
@@ -160,7 +161,7 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
             if (!out) return out;
             ++receipts;
             if (sn.is_new) {
-                out = db::exec(c, store, {sn.text, first.stdid, in.selection.day, in.group, first.flow_number});
+                out = db::exec(c, store, {sn.text, first.stdid, in.selection.day, in.group, first.flow_stored});
                 if (!out) return out;
                 if (out.rows_affected != 1) r.changed << numbered_student(first.grade, first.clsid, first.seatno, first.stdname);
             }

@@ -48,6 +48,7 @@ struct CashReceiptItem {
     QString stdname;
     QVariant payday;  // as stored; null when none
     QString flow_number;
+    QString flow_stored;  // hex(flow_number): the guard compares the bytes stored
     qint64 itemamt = 0;
     QString itemname, clsid_name, grade_name;
 };

@@ -42,6 +42,7 @@ SelectionRow selection_row(const QVariantMap& r) {
     s.can_use_cvs = flag(r.value(QStringLiteral("CanUseCVS")));
     s.cvs_item = db::text(r.value(QStringLiteral("CVSItem")));
     s.flow_number = db::text(r.value(QStringLiteral("flow_number")));
+    s.flow_stored = db::text(r.value(QStringLiteral("flow_stored")));
     s.pay_way = db::text(r.value(QStringLiteral("PayWay"))).trimmed();
     s.net_fee = db::number(r.value(QStringLiteral("NetFee")));
     s.itemid = db::number(r.value(QStringLiteral("Itemid")));
@@ -60,7 +61,7 @@ QList<SelectionRow> selection_rows(const QList<QVariantList>& rows, const QStrin
               grade_name = at("Grade_name"), clsid_name = at("Clsid_name"), stdname = at("StdName"), stdaddr = at("StdAddr"),
               stdtel = at("StdTel"), tranday = at("TranDay"), fee = at("Fee"), atm_fee = at("NetATMFee"),
               store_fee = at("CVSFee"), can_use = at("CanUseCVS"), cvs_item = at("CVSItem"), flow = at("flow_number"),
-              itemid = at("Itemid"), itemname = at("itemname"), itemamt = at("Itemamt");
+              flow_stored = at("flow_stored"), itemid = at("Itemid"), itemname = at("itemname"), itemamt = at("Itemamt");
     QList<SelectionRow> out;
     out.reserve(rows.size());
     for (const QVariantList& r : rows) {
@@ -83,6 +84,7 @@ QList<SelectionRow> selection_rows(const QList<QVariantList>& rows, const QStrin
         s.can_use_cvs = flag(v(can_use));
         s.cvs_item = db::text(v(cvs_item));
         s.flow_number = db::text(v(flow));
+        s.flow_stored = db::text(v(flow_stored));
         s.itemid = db::number(v(itemid));
         s.itemname = db::text(v(itemname));
         s.itemamt = db::number(v(itemamt));

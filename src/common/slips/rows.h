@@ -36,8 +36,9 @@ struct SelectionRow {
     qint64 fee = 0, atm_fee = 0, store_fee = 0;
     bool can_use_cvs = false;
     QString cvs_item, flow_number;
-    QString pay_way;     // PayWay, trimmed (the reprint's fee rule)
-    qint64 net_fee = 0;  // NetFee
+    QString flow_stored;  // hex(flow_number) where the selection reads it: a guard compares the bytes stored
+    QString pay_way;      // PayWay, trimmed (the reprint's fee rule)
+    qint64 net_fee = 0;   // NetFee
     qint64 itemid = 0;
     QString itemname;
     qint64 itemamt = 0;

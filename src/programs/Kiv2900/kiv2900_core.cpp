@@ -389,20 +389,21 @@ db::Read<SlipItems> select_slip_items(db::Connection& c, const Selection& s, Tak
     const QString where = conditions(s, take, params);
     QStringList names;
     db::Outcome read;
-    const auto payments =
-        db::select_rows(c,
-                        QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
-                                       " s.StdName as StdName, s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay,"
-                                       " p.GrpID as Grpid, p.Fee as Fee, p.NetATMfee as NetATMFee, p.CanUseCVS as CanUseCVS,"
-                                       " p.CVSFee as CVSFee, p.CVSItem as CVSItem, p.flow_number as flow_number,"
-                                       " p.Pay_record as Pay_record, k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
-                            kPaymentItemJoins +
-                            QStringLiteral(" left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
-                                           " left join KIV15_Grade g on g.Grade = s.Grade") +
-                            where +
-                            QStringLiteral(" group by p.GrpID, p.rowid"
-                                           " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
-                        params, read, &names);
+    const auto payments = db::select_rows(
+        c,
+        QStringLiteral(
+            "select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
+            " s.StdName as StdName, s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay,"
+            " p.GrpID as Grpid, p.Fee as Fee, p.NetATMfee as NetATMFee, p.CanUseCVS as CanUseCVS,"
+            " p.CVSFee as CVSFee, p.CVSItem as CVSItem, p.flow_number as flow_number, hex(p.flow_number) as flow_stored,"
+            " p.Pay_record as Pay_record, k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
+            kPaymentItemJoins +
+            QStringLiteral(" left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                           " left join KIV15_Grade g on g.Grade = s.Grade") +
+            where +
+            QStringLiteral(" group by p.GrpID, p.rowid"
+                           " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
+        params, read, &names);
     if (!read) return db::Read<SlipItems>::failed(read);
     // The items of a payment come together, in item order: its key is made once.
     struct Item {
@@ -558,14 +559,14 @@ db::Outcome mark_converted(db::Statement& serial_update, db::Statement& cleared_
                 .bind(2, f.stdid)
                 .bind(3, QVariant(f.tranday))
                 .bind(4, f.grpid)
-                .bind(5, f.flow_number)
+                .bind(5, f.flow_stored)
                 .run();
     else if (sn.is_new)
         o = serial_update.bind(1, sn.text)
                 .bind(2, f.stdid)
                 .bind(3, QVariant(f.tranday))
                 .bind(4, f.grpid)
-                .bind(5, f.flow_number)
+                .bind(5, f.flow_stored)
                 .bind(6, pay_record)
                 .run();
     if (!o) return o;
@@ -606,13 +607,13 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
         db::Statement serial_update(
             c, QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?"
                               " and coalesce(PayStas, 0) = 0 and coalesce(FailFac, '') <> '' and PreWay = '2'"
-                              " and coalesce(flow_number, '') = coalesce(?, '') and coalesce(Pay_record, '') = coalesce(?, '')"));
+                              " and hex(flow_number) = ? and coalesce(Pay_record, '') = coalesce(?, '')"));
         db::Statement cleared_update(
             c, QStringLiteral("update KIV8_Payment set Pay_record = '0', PayWay = null, PayDay = null, Acctid = null,"
                               " offno = null, RealAmt = null, Unequal = 0, Unusual = '', flow_number = coalesce(?, flow_number)"
                               " where StdID = ? and TranDay = ? and GrpID = ?"
                               " and coalesce(PayStas, 0) = 0 and coalesce(FailFac, '') <> '' and PreWay = '2'"
-                              " and coalesce(flow_number, '') = coalesce(?, '') and Pay_record = '1'"));
+                              " and hex(flow_number) = ? and Pay_record = '1'"));
         QHash<qint64, collection::FeeSchedule> schedules;
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
             const slips::SelectionRow& f = rows[span.begin];

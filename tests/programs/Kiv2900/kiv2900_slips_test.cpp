@@ -228,6 +228,27 @@ TEST_F(Kiv2900Slips, ComputerSerialsAcrossAPrefixChange) {
     EXPECT_TRUE(payment("10425")["flow_number"].isNull());
 }
 
+// A serial stored as an empty blob is no serial: the payment gets a new one, on
+// both the plain and the cleared conversion, and the print is not refused.
+TEST_F(Kiv2900Slips, AnEmptyBlobSerialIsNumberedAsNone) {
+    school();
+    for (const char* id : {"10425", "10426"}) student(QLatin1String(id), 3, QString(id).right(2).toInt());
+    test::PaymentSeed recorded = converted("10426", {{1, 300}});
+    recorded.more = {{"Pay_record", QStringLiteral("1")}, {"PayWay", QStringLiteral("1")}};
+    collection(kGroup, {converted("10425", {{1, 300}}), recorded});
+    sql(QStringLiteral("update KIV8_Payment set flow_number = x''"));
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 10"));
+    SlipInput in = first_road();
+    in.serial_mode = slips::SerialMode::Computer;
+    in.prefix_box = QStringLiteral("A");
+    in.number_box = QStringLiteral("11");
+    const SlipFlow f = write_counter_slips(in);
+    ASSERT_TRUE(f.ready) << f.message.toStdString();
+    EXPECT_EQ(payment("10425")["flow_number"].toString(), QStringLiteral("A 00011"));
+    EXPECT_EQ(payment("10426")["flow_number"].toString(), QStringLiteral("A 00012"));
+    EXPECT_EQ(payment("10426")["Pay_record"].toString(), QStringLiteral("0"));
+}
+
 TEST_F(Kiv2900Slips, AnErrorAtTheThirdRowLeavesEverythingAsBefore) {
     school();
     for (const char* id : {"10425", "10426", "10427"}) student(QLatin1String(id), 3, QString(id).right(2).toInt());

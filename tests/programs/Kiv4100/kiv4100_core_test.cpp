@@ -356,6 +356,18 @@ TEST_F(Kiv4100Receipts, ComputerSerialsMoveToTheNextPrefix) {
               (QVariantList{QStringLiteral("B"), 2}));
 }
 
+// A serial stored as an empty blob is no serial: the payment is numbered, not refused.
+TEST_F(Kiv4100Receipts, AnEmptyBlobSerialIsNumberedAsNone) {
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 10"));
+    student(QStringLiteral("60001"), 6, 1, 1);
+    cash_collection(kGroup, {cash(QStringLiteral("60001"), {{1, 100}})}, {}, true);
+    sql(QStringLiteral("update KIV8_Payment set flow_number = x''"));
+    const ComposeResult r = run(input());
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.description.toStdString();
+    EXPECT_TRUE(r.changed.isEmpty()) << r.changed.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select flow_number from KIV8_Payment")), (QList<QVariantList>{{QStringLiteral("A 00011")}}));
+}
+
 TEST_F(Kiv4100Receipts, RowsCarryTextsItemsAndFillers) {
     sql(QStringLiteral("update KIV15_Grade set Grade_name = ? where Grade = 13"), {u("向日葵班")});
     QList<PaymentSeed> pays;
