@@ -51,14 +51,14 @@ Ending Ending::plain_failure(const db::Outcome& outcome) { return told(outcome, 
 Ending Ending::unnumbered_failure(const db::Outcome& outcome) { return told(outcome, QStringLiteral("錯誤:"), Box::Critical); }
 
 Ending Ending::told(const db::Outcome& outcome, const QString& lead, Box box) {
-    Ending e = refusal(lead + outcome_text(outcome), box);
+    Ending e = refusal(lead_with(lead, outcome_text(outcome)), box);
     e.number = outcome.number;
     e.on_file = fault_of_file(outcome);
     return e;
 }
 
 Ending Ending::stopped(const QString& lead, const db::Outcome& outcome) {
-    Ending e = refusal(lead + outcome_words(outcome));
+    Ending e = refusal(lead_with(lead, outcome_words(outcome)));
     e.on_file = fault_of_file(outcome);
     return e;
 }

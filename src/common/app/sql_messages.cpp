@@ -234,6 +234,13 @@ QString outcome_text(const db::Outcome& outcome, const QString& database, const 
     return text;
 }
 
+QString lead_with(const QString& lead, const QString& reason) {
+    if (lead.isEmpty() || reason.isEmpty()) return lead + reason;
+    const QChar last = lead.back();
+    if (last == QLatin1Char(':') || last == QChar(0xFF1A) || last == QLatin1Char('\n')) return lead + reason;
+    return lead + QLatin1Char('\n') + reason;
+}
+
 QString outcome_words(const db::Outcome& outcome) {
     const Found found = find_fault(outcome);
     if (found.fault == EngineFault::None) return failure_words(outcome.description);

@@ -42,6 +42,11 @@ QString outcome_text(const db::Outcome& outcome, const QString& database = QStri
 // anything else as failure_words() tells it.
 QString outcome_words(const db::Outcome& outcome);
 
+// A window's lead ("資料庫發生異常") and the reason after it as one box text. A lead
+// that ends in a colon or a line break runs on into the reason; any other stands on
+// a line of its own, so the two are not read as one phrase. No reason: the lead alone.
+QString lead_with(const QString& lead, const QString& reason);
+
 // A failure's description in the suite's words where it is the engine's, the driver's or
 // the system's English of no fault of the file: a table or column missing, a value a
 // column refuses, a file not found ("no such table: KIV4_Item" gives "資料庫中沒有資料表

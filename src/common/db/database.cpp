@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/schema.h"
 
 #include "files/open_writes.h"
 #include "files/root.h"
@@ -52,7 +53,8 @@ Outcome failure(const QSqlError& e) {
     } else if (const auto m = too_long_pattern().match(d); m.hasMatch()) {
         // The engine's English names the column; the clerk reads the suite's refusal.
         o.kind = ErrorKind::TooLong;
-        o.description = too_long_text(m.captured(1), m.captured(2).toInt());
+        const QString caption = column_caption(m.captured(1));
+        o.description = too_long_text(caption.isEmpty() ? m.captured(1) : caption, m.captured(2).toInt());
     } else {
         o.kind = ErrorKind::Other;
     }

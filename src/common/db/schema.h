@@ -69,6 +69,10 @@ QStringList column_names(const QString& table);
 // "ALTER TABLE t ADD COLUMN ..." for a column of the model (empty when unknown).
 QString add_column_sql(const QString& table, const QString& column);
 
+// The field a text column holds, as the windows name it ("StdName": "學生姓名");
+// empty for a column no caption is given.
+QString column_caption(const QString& column);
+
 // A row that names another row: `columns` of `table` hold the key `keys` of
 // `names` (in the same order). The engine enforces none of it; every write
 // of such a row does, in its own statement or transaction, so nothing stored

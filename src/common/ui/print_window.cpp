@@ -55,7 +55,7 @@ PrintWindow::~PrintWindow() = default;
 QWidget* PrintWindow::page(int index) const { return SSTab1->widget(index); }
 
 SlipSelection* PrintWindow::add_selection(QWidget* page, int left, int top, SlipSelectionOptions options) {
-    options.on_error = [this](const QString& d) { dialogs::inform(errors_.prefix + d, this); };
+    options.on_error = [this](const QString& d) { dialogs::inform(app::lead_with(errors_.prefix, d), this); };
     options.on_file_failure = [this] {
         if (print_) print_->skip_store();
     };

@@ -220,7 +220,7 @@ void KIV2900F1::insert_Text() {
     const QVariantMap now = notes_columns(typed_notes(), d.date);
     db::Connection c;
     const db::Guarded g = save_notes(c, record_, now);
-    if (g.failed()) return dialogs::inform(kDbError + app::outcome_words(g.outcome), this);
+    if (g.failed()) return dialogs::inform(app::lead_with(kDbError, app::outcome_words(g.outcome)), this);
     if (g.refused()) return frame::show_ending(app::Ending::changed_since_read(g.changed), this);
     // Another program's value kept: the boxes show what is stored. A failed read is told by
     // save_text, which empties the boxes and keeps them from being saved (`notes_read_`).

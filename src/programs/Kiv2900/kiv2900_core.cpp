@@ -166,7 +166,7 @@ FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
     // held whole; an empty one ends here, before anything waits for the write lock.
     if (!rows.next()) {
         out = rows.outcome();
-        r.message = out ? kNothingFound : kDbError + app::outcome_words(out);
+        r.message = out ? kNothingFound : app::lead_with(kDbError, app::outcome_words(out));
         return r;
     }
 
@@ -175,7 +175,7 @@ FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
     if (!in.hide_reasons) {
         auto reasons = select_reasons(c, in.selection, Take::Notices);
         if (!reasons) {
-            r.message = kDbError + app::outcome_words(reasons.outcome());
+            r.message = app::lead_with(kDbError, app::outcome_words(reasons.outcome()));
             return r;
         }
         o.identities = std::move(reasons).value();
@@ -252,12 +252,12 @@ FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
     });
     if (!fee_error.isEmpty()) {
         r.printed.clear();
-        r.message = kDbError + fee_error;
+        r.message = app::lead_with(kDbError, fee_error);
         return r;
     }
     if (!out) {
         r.printed.clear();
-        r.message = writer.refusal().isEmpty() ? kDbError + app::outcome_words(out) : writer.refusal();
+        r.message = writer.refusal().isEmpty() ? app::lead_with(kDbError, app::outcome_words(out)) : writer.refusal();
         return r;
     }
     r.ready = true;
@@ -360,7 +360,7 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
 // ---- Computer serial start
 
 SerialStart start_computer_serial(db::Connection& c) {
-    auto fail = [](const db::Outcome& why) { return SerialStart{{}, {}, kDbError + app::outcome_words(why)}; };
+    auto fail = [](const db::Outcome& why) { return SerialStart{{}, {}, app::lead_with(kDbError, app::outcome_words(why))}; };
     if (!c.is_open()) return fail(db::open_failure(c));
     // Read and stored in one transaction, over what it read.
     slips::SerialRun start(slips::SerialMode::Computer, QString(), QString());
@@ -502,7 +502,7 @@ std::optional<SlipSource> slip_source(db::Connection& c, const SlipInput& in, QS
     const bool first_road = in.convert;
     auto read = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad);
     if (!read) {
-        message = kDbError + app::outcome_words(read.outcome());
+        message = app::lead_with(kDbError, app::outcome_words(read.outcome()));
         return std::nullopt;
     }
     if (read->rows.isEmpty()) {
@@ -513,7 +513,7 @@ std::optional<SlipSource> slip_source(db::Connection& c, const SlipInput& in, QS
     if (first_road && !in.hide_reasons) {
         auto reasons = select_reasons(c, in.selection, Take::FirstRoad);
         if (!reasons) {
-            message = kDbError + app::outcome_words(reasons.outcome());
+            message = app::lead_with(kDbError, app::outcome_words(reasons.outcome()));
             return std::nullopt;
         }
         s.cx.identities = std::move(reasons).value();
@@ -650,7 +650,7 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     if (!out) {
         r.rows = 0;
         r.printed.clear();
-        r.message = refusal.isEmpty() ? kDbError + app::outcome_words(out) : refusal;
+        r.message = refusal.isEmpty() ? app::lead_with(kDbError, app::outcome_words(out)) : refusal;
         return r;
     }
     r.prefix_box = serial.prefix_box();

@@ -108,7 +108,7 @@ void KIV4100F1::build_page0(QWidget* page) {
     o.dates_sql = kAllDatesSql;
     o.deadlines = false;
     o.groups = false;
-    o.on_error = [this](const QString& d) { dialogs::inform(kDbError + d, this); };
+    o.on_error = [this](const QString& d) { dialogs::inform(app::lead_with(kDbError, d), this); };
     selection = new SlipSelection(page, 600, 360, o);
     // A seat change empties the name before the seat is checked.
     for (QComboBox* seat : {static_cast<QComboBox*>(selection->CBO_SeatNo1), static_cast<QComboBox*>(selection->CBO_SeatNo2)})
@@ -176,7 +176,7 @@ void KIV4100F1::build_page4(QWidget* page) {
     o.dates_sql = kPaidDatesSql;
     o.groups_sql = paid_groups_sql(true);
     o.deadlines = false;
-    o.on_error = [this](const QString& d) { dialogs::inform(kDbError + d, this); };
+    o.on_error = [this](const QString& d) { dialogs::inform(app::lead_with(kDbError, d), this); };
     selection5 = new SlipSelection(page, 240, 240, o);
     // This page's members carry the page's number.
     for (QWidget* w : std::initializer_list<QWidget*>{selection5->CBO_TranDay, selection5->CBO_GrpID, selection5->CBO_Grade,
@@ -493,7 +493,7 @@ void KIV4100F1::select_data5() {
     const auto read = read_school();
     school_ = read.shown_or({});
     if (!read) {
-        frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
+        show_print_failure(app::Ending::told(read.outcome(), kDbError));
         return;
     }
     if (Option55->isChecked()) {
@@ -505,7 +505,7 @@ void KIV4100F1::select_data5() {
         const report::forms::OpenedReceipt opened =
             report::forms::open_cash_receipt(receipt_layout(parts, 1), school_.row, report::forms::CashHost::Payments);
         if (!opened.report) {
-            dialogs::inform(kDbError + opened.report.outcome().description, this);
+            show_opening_failure(opened.report.outcome());
             return;
         }
         if (!opened.inform.isEmpty()) dialogs::inform(opened.inform, this);
@@ -514,8 +514,12 @@ void KIV4100F1::select_data5() {
     }
     if (!Check_Text5()) return;
     const ReceiptInput in = cash_input(*selection5, *items_, *Frame9, Chk_zero5->isChecked(), parts == 3);
-    const db::RowTable rows = compose_cash_run(
-        in, school_, *Frame9, {.read_error = kDbError, .no_school = kNoSchoolPrint, .nothing_found = kNothingFound}, this);
+    const db::RowTable rows = compose_cash_run(in, school_, *Frame9,
+                                               {.read_error = kDbError,
+                                                .no_school = kNoSchoolPrint,
+                                                .nothing_found = kNothingFound,
+                                                .failed_on_file = [this] { print_->skip_store(); }},
+                                               this);
     if (rows.isEmpty()) return;
     print_data5(rows);
 }
@@ -525,11 +529,24 @@ void KIV4100F1::print_data5(const db::RowTable& rows) {
     const report::forms::OpenedReceipt opened = report::forms::open_cash_receipt(
         receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, report::forms::CashHost::Payments);
     if (!opened.report) {
-        dialogs::inform(kDbError + opened.report.outcome().description, this);
+        show_opening_failure(opened.report.outcome());
         return;
     }
     if (!opened.inform.isEmpty()) dialogs::inform(opened.inform, this);
     show_document(*opened.report, rows);
+}
+
+// A press that failed on the database file stores no prefix after it: its one box says why.
+void KIV4100F1::show_print_failure(const app::Ending& e) {
+    if (e.on_file) print_->skip_store();
+    frame::show_ending(e, this);
+}
+
+// The layout could not be set up: its description after the lead, as the print tells it.
+void KIV4100F1::show_opening_failure(const db::Outcome& o) {
+    app::Ending e = app::Ending::told(o, kDbError);
+    e.text = app::lead_with(kDbError, o.description);
+    show_print_failure(e);
 }
 
 void KIV4100F1::save_Flow_abc() {

@@ -99,6 +99,8 @@ private:
     void select_data5();
     void print_data5(const db::RowTable& rows);
     void show_document(const report::Report& report, const db::RowTable& rows);
+    void show_print_failure(const app::Ending& e);
+    void show_opening_failure(const db::Outcome& o);
     void save_Flow_abc();
     void save_text5();
     void insert_Text6();

@@ -6,6 +6,7 @@
 #include "app/non_big5.h"
 #include "app/paths.h"
 #include "collection/student_record.h"
+#include "db/schema.h"
 #include "office/workbook.h"
 #include "text/big5.h"
 #include "text/grades.h"
@@ -75,8 +76,12 @@ app::Ending failure_of(const db::Outcome& o) {
     static const char* const columns[] = {"Grade",  "ClsID",   "SeatNo", "StdName", "StdSex", "StdNo",  "Giro",   "AcctName",
                                           "AcctID", "Deposit", "OffNo",  "AcctNo",  "GiroNo", "StdTel", "StdAddr"};
     QString text = o.description;
-    for (int i = 0; i < int(std::size(columns)); ++i)
-        text.replace(QStringLiteral("「%1」").arg(QLatin1String(columns[i])), QStringLiteral("「%1」").arg(headings().at(i)));
+    // The database names the field as the windows do; the file's heading may read otherwise.
+    for (int i = 0; i < int(std::size(columns)); ++i) {
+        const QString caption = db::column_caption(QLatin1String(columns[i]));
+        text.replace(QStringLiteral("「%1」").arg(caption.isEmpty() ? QLatin1String(columns[i]) : caption),
+                     QStringLiteral("「%1」").arg(headings().at(i)));
+    }
     return app::Ending::refusal(QStringLiteral("錯誤:") + text, app::Ending::Box::Critical);
 }
 

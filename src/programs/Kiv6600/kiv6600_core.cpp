@@ -43,20 +43,10 @@ bool plain_whole(const QString& text) {
 const app::Ending kTypeMismatch = app::Ending::failed_with(QStringLiteral("準則運算式的資料類型不符合。"));
 
 // A record's failure. A text too long for its column names the field as the student's record
-// calls it, without the engine's number, which tells the clerk nothing.
+// calls it (the database's refusal does), without the engine's number, which tells the clerk nothing.
 app::Ending failure_of(const db::Outcome& o) {
     if (o.kind != db::ErrorKind::TooLong) return app::Ending::failure(o);
-    static const struct {
-        const char* column;
-        const char* caption;
-    } fields[] = {{"StdName", "學生姓名"},        {"StdSex", "性別"},     {"StdNo", "學號"},     {"AcctName", "轉帳戶名"},
-                  {"AcctID", "轉帳戶身分證編號"}, {"Deposit", "存款別"},  {"OffNo", "立帳局號"}, {"AcctNo", "存簿帳號"},
-                  {"GiroNo", "劃撥帳號"},         {"StdTel", "電話號碼"}, {"StdAddr", "地址"}};
-    QString text = o.description;
-    for (const auto& f : fields)
-        text.replace(QStringLiteral("「%1」").arg(QLatin1String(f.column)),
-                     QStringLiteral("「%1」").arg(QString::fromUtf8(f.caption)));
-    return app::Ending::refusal(QStringLiteral("錯誤:") + text, app::Ending::Box::Critical);
+    return app::Ending::refusal(QStringLiteral("錯誤:") + o.description, app::Ending::Box::Critical);
 }
 
 bool is_live(const QVariant& delmark) {

@@ -238,3 +238,22 @@ TEST(EngineFaults, TheOtherEnglishOfTheEngineAndTheSystemIsToldInChinese) {
     EXPECT_EQ(app::failure_words(QStringLiteral("資料表 KIV4_Item 有資料缺少必要的值")),
               QStringLiteral("資料表 KIV4_Item 有資料缺少必要的值"));
 }
+
+TEST(LeadWith, ALeadOfItsOwnWordsStandsOnItsOwnLine) {
+    const struct {
+        const char* lead;
+        const char* reason;
+        const char* text;
+    } cases[] = {
+        {"資料庫發生異常", "資料庫正由其他程式使用中", "資料庫發生異常\n資料庫正由其他程式使用中"},
+        {"錯誤:", "找不到路徑", "錯誤:找不到路徑"},
+        {"收據資料寫入錯誤:", "磁碟空間已滿", "收據資料寫入錯誤:磁碟空間已滿"},
+        {"第一行\n", "原因", "第一行\n原因"},
+        {"資料庫發生異常", "", "資料庫發生異常"},
+        {"", "原因", "原因"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(app::lead_with(QString::fromUtf8(c.lead), QString::fromUtf8(c.reason)), QString::fromUtf8(c.text));
+    }
+}

@@ -309,7 +309,7 @@ TEST_F(DatabaseTest, ExecutorMessages) {
          QStringLiteral("新 增 重 覆")},
         {QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
          {9, QStringLiteral("12345678")},
-         QStringLiteral("「ItemName」太長,最多 7 個字,無法儲存")},
+         QStringLiteral("「繳費項目名稱」太長,最多 7 個字,無法儲存")},
         {QStringLiteral("DELETE FROM NoSuchTable"), {}, QStringLiteral("錯誤:")},
     };
     for (const Case& k : cases) {
@@ -342,6 +342,36 @@ TEST_F(DatabaseTest, OutcomeTellsDuplicateAndTooLongApart) {
                                     {QStringLiteral("1"), QStringLiteral("abc123")});
     EXPECT_TRUE(ok.ok);
     EXPECT_EQ(ok.rows_affected, 1);
+}
+
+// A text too long for its column is refused naming the field as the windows call
+// it, not the column; a column no window names keeps its own name.
+TEST_F(DatabaseTest, ATooLongTextNamesTheFieldAsTheWindowsCallIt) {
+    db::Connection c;
+    const struct {
+        const char* sql;
+        QVariantList params;
+        const char* text;
+    } cases[] = {
+        {"INSERT INTO KIV1_userid (Userid) VALUES (?)", {QStringLiteral("ABC1234")}, "「使用者代號」太長,最多 6 個字,無法儲存"},
+        {"INSERT INTO KIV7_Student (StdID, StdName) VALUES (?, ?)",
+         {QStringLiteral("00001"), QString(13, QChar(0x6797))},
+         "「學生姓名」太長,最多 12 個字,無法儲存"},
+        {"INSERT INTO KIV7_Student (StdID, AcctNo) VALUES (?, ?)",
+         {QStringLiteral("00002"), QStringLiteral("12345678")},
+         "「存簿帳號」太長,最多 7 個字,無法儲存"},
+        {"INSERT INTO KIV2800_tmp (Grade, itemname1) VALUES (?, ?)",
+         {1, QString(256, QLatin1Char('x'))},
+         "「繳費項目名稱」太長,最多 255 個字,無法儲存"},
+        // The school's Acctno is not the student's AcctNo: no caption, the column's name.
+        {"INSERT INTO KIV2_School (Acctno) VALUES (?)", {QStringLiteral("12345678")}, "「Acctno」太長,最多 7 個字,無法儲存"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        const db::Outcome o = db::exec(c, QString::fromUtf8(k.sql), k.params);
+        EXPECT_EQ(o.kind, db::ErrorKind::TooLong);
+        EXPECT_EQ(o.description, QString::fromUtf8(k.text));
+    }
 }
 
 TEST_F(DatabaseTest, ExecutorWithoutConnectionUsesTheSessionDatabase) {

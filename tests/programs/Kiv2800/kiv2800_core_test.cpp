@@ -427,6 +427,22 @@ TEST(Kiv2800Layouts, AllOrNoneOfTheListedItemsTickedPrintsTheStandardFamily) {
     EXPECT_EQ(family_for(0, 0), Family::Standard);
 }
 
+// An item name longer than the receipt's place (an older file's, which held it): the
+// receipt write is refused naming the field as the windows do, not the column.
+TEST_F(Kiv2800Core, AnItemTooLongForTheReceiptIsRefusedByItsFieldsName) {
+    {
+        db::Connection c;
+        test::exec(c, "PRAGMA ignore_check_constraints = ON");
+        test::exec(c, "update KIV4_Item set ItemName = ? where ItemID = 1", {QString(300, QChar(0x8CBB))});
+        test::exec(c, "PRAGMA ignore_check_constraints = OFF");
+    }
+    written_off({transfer("30101", 1, 1, {{1, 1000}})});
+    const ComposeResult r = compose_with(ComposeInput{});
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.ending.text, p2800::kInsertError + u("「繳費項目名稱」太長,最多 255 個字,無法儲存"));
+    EXPECT_TRUE(receipts().isEmpty());
+}
+
 TEST_F(Kiv2800Core, TheBlankFormRoadReadsNoPaymentAndWritesNoSerial) {
     written_off({transfer("30101", 1, 1, {{1, 1000}})});
     exec("insert into KIV2800_tmp (Grade, Clsid, Seatno) values (9, 9, 9)");

@@ -232,3 +232,17 @@ TEST_F(Kiv3500Core, AFaultOfTheFileEndsTheSlipRunWholeAndIsTold) {
     EXPECT_FALSE(run(in, output()).ending.failed);
     EXPECT_EQ(locked(), 60);
 }
+
+// A run that cannot read the school row: the window's lead, then the reason on a
+// line of its own, not run together into one phrase.
+TEST_F(Kiv3500Core, AFailedReadIsToldAfterTheLeadOnALineOfItsOwn) {
+    counter_collection({payer(QStringLiteral("20001"), 1, 1, {{1, 100}})});
+    RunResult r;
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        r = run(input(), output());
+    }
+    EXPECT_TRUE(r.ending.failed);
+    EXPECT_EQ(r.ending.text, u("資料庫發生異常\n資料庫正由其他程式使用中,請稍後再試"));
+    EXPECT_TRUE(pages.isEmpty());
+}

@@ -301,6 +301,39 @@ TEST_F(Kiv4100Window, ReceiptsPreviewThenPrintWithTheSameSerials) {
               (QVariantList{QStringLiteral("B"), 2}));
 }
 
+// Receipts over a file the office may not write, or one another program holds:
+// one press, one box. The prefix typed is not stored after it (that box would tell
+// the same fault twice); unhindered, the next press stores it.
+TEST_F(Kiv4100Window, AReceiptRunThatFailsOnTheFileShowsOneBox) {
+    student(QStringLiteral("60001"), 6, 1, 1);
+    cash_collection(kGroup, {cash(QStringLiteral("60001"), {{1, 100}})}, {}, true);
+    auto* w = open();
+    find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(4);
+    choose_receipts(w);
+    for (const char* serial : {"Opt_computer5", "Option25"}) {
+        click(w, QLatin1String(serial));
+        for (const Fault f : {Fault::ReadOnly, Fault::Held}) {
+            SCOPED_TRACE(std::string(serial) + ", " + fault_name(f));
+            find<QLineEdit>(w, QStringLiteral("T_abc5"))->setText(QStringLiteral("QZ"));
+            dialogs::script::clear_shown();
+            {
+                FileFault fault(f);
+                click(w, QStringLiteral("Cmd_preprint5"));
+            }
+            ASSERT_EQ(shown().size(), 1) << shown().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(shown()[0].contains(u("唯讀")) || shown()[0].contains(u("使用中"))) << shown()[0].toStdString();
+            EXPECT_TRUE(report::print_script::previews().isEmpty());
+            EXPECT_NE(rows(QStringLiteral("select Flow_abc from KIV2_School")).value(0).value(0).toString(),
+                      QStringLiteral("QZ"));
+        }
+    }
+    dialogs::script::clear_shown();
+    click(w, QStringLiteral("Cmd_preprint5"));
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select Flow_abc from KIV2_School")).value(0).value(0).toString(), QStringLiteral("QZ"));
+}
+
 TEST_F(Kiv4100Window, BlankFormsAndRefusedSelectionsStillStoreThePrefix) {
     student(QStringLiteral("60001"), 6, 1, 1);
     cash_collection(kGroup, {cash(QStringLiteral("60001"), {{1, 100}})}, {}, true);

@@ -452,6 +452,19 @@ TEST_F(Restore6300, OnlyTrailingBlanksBeyondTheColumnAreDropped) {
     }
 }
 
+// A damaged backup whose account id outgrew its column: the refusal names the field
+// as the user window calls it, not the column.
+TEST_F(Restore6300, AnAccountIdTooLongIsRefusedByItsFieldsName) {
+    old_backup({{"KIV1_userid", {}, {{"Userid", 20}}}});
+    minimal_rows(true, false);
+    in_backup("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits) VALUES ('ABCDEFGH', ?, '1', '1')",
+              {app::hash_password("abc")});
+    const RestoreOutcome r = kivexe_insert();
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.ending.text.startsWith(QString::fromUtf8("「使用者代號」太長,最多 6 個字,無法儲存")))
+        << r.ending.text.toStdString();
+}
+
 // An archive that says it is one piece of a set spread over several media is refused in words,
 // never by the library's code.
 TEST_F(Restore6300, AnArchiveOfSeveralMediaIsToldInWords) {

@@ -30,7 +30,8 @@ slips::FinishStep finish_slips(const SlipPrint& p) {
         const auto layout = p.open(setup);
         if (!layout) {
             const QString& why = layout.outcome().description;
-            f.ending = p.open_failure_box ? app::Ending::failed_with(why) : app::Ending::refusal(slips::kDbError + why);
+            f.ending =
+                p.open_failure_box ? app::Ending::failed_with(why) : app::Ending::refusal(app::lead_with(slips::kDbError, why));
             return f;
         }
         auto doc = std::make_shared<Document>(layout->run_table(rows));
