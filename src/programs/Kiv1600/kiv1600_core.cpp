@@ -49,8 +49,8 @@ QString grade_name(int grade) {
 // writing only the rows that differ: a change over its listed value, a new amount
 // only while the row is still absent, a removal only while still as listed; each
 // counted. A row that no longer matches is named and the whole write rolls back,
-// but for a 0 over an amount absent when listed: another program's amount there
-// since is kept.
+// but for an amount absent when listed: a 0 over it keeps another program's amount
+// there since, and another amount goes over a 0 stored since (the grid's own form).
 // With `whole_grades` the class rows of items a grade no longer has go too, in the
 // same transaction (read there, so a grade amount another window added is seen).
 db::Guarded write_amounts(db::Connection& con, qint64 group, const QString& group_name, const QList<StoredAmount>& listed,
@@ -87,6 +87,9 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QString& grou
         "and exists (select 1 from KIV6_Group where GrpID = ?3) "
         "and (?2 = 0 or exists (select 1 from KIV11_Class where Grade = ?1 and ClsID = ?2))");
     const QString present = QStringLiteral("select count(*) from KIV13_ClsGrpItem where %1").arg(row);
+    // An amount typed over one absent when listed, where another window has since left
+    // the 0 its grid showed: the same amount as listed, so the clerk's goes over it.
+    const QString over_zero = QStringLiteral("update KIV13_ClsGrpItem set ItemAmt = ? where %1 and ItemAmt = 0").arg(row);
     const QString update = QStringLiteral("update KIV13_ClsGrpItem set ItemAmt = ? where %1 and ItemAmt is ?").arg(row);
     const QString remove = QStringLiteral("delete from KIV13_ClsGrpItem where %1 and ItemAmt is ?").arg(row);
     // What of a row not written is gone, beside its name; nothing gone: changed since.
@@ -128,6 +131,13 @@ db::Guarded write_amounts(db::Connection& con, qint64 group, const QString& grou
                 const QVariant there = db::scalar(con, present, at, done);
                 if (!done) return done;
                 if (db::number(there) > 0) continue;
+            } else if (!w.was) {
+                done = db::exec(con, over_zero, QVariantList{*w.now} + at);
+                if (!done) return done;
+                if (done.rows_affected >= 1) {
+                    ++written;
+                    continue;
+                }
             }
             const db::Read<QString> named = refused_name(w.key);
             if (!named) return named.outcome();

@@ -316,7 +316,37 @@ db::Outcome name_refused(db::Connection& c, const ListedPage& listed, const QStr
 
 }  // namespace
 
-app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links) {
+namespace {
+
+// The listing cut to the students whose links `links` sets apart from those listed: the
+// save writes only theirs, so another program's change to any other listed student stays.
+ListedPage written_part(const ListedPage& listed, const QList<Link>& links) {
+    // Ids compare as the column does, case aside.
+    QHash<QString, QSet<qint64>> then, now;
+    for (const Link& l : listed.links) then[l.std_id.toUpper()].insert(l.sts_id);
+    for (const Link& l : links) now[l.std_id.toUpper()].insert(l.sts_id);
+    ListedPage part;
+    part.labels = listed.labels;
+    part.identity_names = listed.identity_names;
+    QSet<QString> written;
+    for (const QString& s : listed.students) {
+        const QString key = s.toUpper();
+        if (then.value(key) != now.value(key)) written.insert(key), part.students << s;
+    }
+    for (const Link& l : listed.links)
+        if (written.contains(l.std_id.toUpper())) part.links << l;
+    return part;
+}
+
+}  // namespace
+
+app::Ending save_page(db::Connection& c, const ListedPage& whole, const QList<qint64>& page_ids, const QList<Link>& all_links) {
+    const ListedPage listed = written_part(whole, all_links);
+    QSet<QString> written;
+    for (const QString& s : listed.students) written.insert(s.toUpper());
+    QList<Link> links;
+    for (const Link& l : all_links)
+        if (written.contains(l.std_id.toUpper())) links << l;
     QStringList names;
     const app::Ending e = while_listed(
         c, listed, page_ids,

@@ -82,7 +82,8 @@ struct ListedPage {
 ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids, const QList<Identity>& shown = {});
 
 // Replaces the links of the listed students to the page's identities by `links`, in
-// one transaction; links to other identities and of other students stay. A student
+// one transaction, for the students whose links `links` changes; links to other identities
+// and of other students stay, whatever another program made them. A written student
 // whose links to the page changed since the listing writes nothing and is named; one
 // whose link could not be added, the student or the code deleted since, is named with
 // what is gone ("3-2-5 王小明(身分別 2 清寒 已刪除)").

@@ -422,8 +422,9 @@ TEST_F(Kiv1800Test, ClassListsCountDeletedStudentsSeatListsDoNot) {
 
 // Another program removes an identity the way the suite does, its links and items
 // with the code, between the search and the save: the refusal names the students whose
-// ticks name the code gone, with what is gone beside them, beside one whose link
-// another program removed, and writes nothing.
+// ticks name the code gone, with what is gone beside them, beside one the save writes
+// whose link another program removed, and writes nothing. A student whose link went
+// but whose ticks the clerk left is not written and refuses nothing.
 TEST_F(Kiv1800Test, ARefusalNamesTheIdentityGoneWithItsLinks) {
     test::seed_status(1, QStringLiteral("原住民"));
     test::seed_status(2, QStringLiteral("清寒"));
@@ -442,10 +443,10 @@ TEST_F(Kiv1800Test, ARefusalNamesTheIdentityGoneWithItsLinks) {
     sql("delete from KIV14_StuStas where StdID = 'A0003'");
     const QByteArray before = test::database_bytes();
     const QString gone = QStringLiteral("(身分別 1 原住民 已刪除)");
-    EXPECT_EQ(press("Cmd_confirm"), QStringList{app::Ending::changed_since_listed({QStringLiteral("1-1-1 林小明") + gone,
-                                                                                   QStringLiteral("1-1-2 陳小美") + gone,
-                                                                                   QStringLiteral("1-1-3 王小華")})
-                                                    .text});
+    EXPECT_EQ(
+        press("Cmd_confirm"),
+        QStringList{
+            app::Ending::changed_since_listed({QStringLiteral("1-1-1 林小明") + gone, QStringLiteral("1-1-3 王小華")}).text});
     EXPECT_EQ(test::database_bytes(), before);
     EXPECT_TRUE(w_->grid_state().modified_flag);
 }
