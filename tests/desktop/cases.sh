@@ -145,6 +145,28 @@ case_grid_typing() {
   wait_none_running
 }
 
+# A program busy while a name is typed reads the keys only afterwards, and still
+# gets each character outside the keyboard map by the key it came on (1300's group
+# name typed while the program is stopped).
+case_typing_while_busy() {
+  seed_supervisor SUP001 PW1234
+  start_program Kiv1300P1 SUP001 PW1234
+  click_design 776 588 86 137   # the first cell of the group grid
+  type_text 1
+  click_design 776 588 286 137  # its name cell
+  local pid
+  pid=$(pgrep -of "^$ROOT/exe/Kiv1300P1( |\$)") || fail "no Kiv1300P1"
+  kill -STOP "$pid"
+  type_text "註冊費"
+  type_text "學費"
+  kill -CONT "$pid"
+  keys alt+s
+  answer_box Return 15  # 存 檔 成 功
+  expect_eq "$(sql "SELECT GrpID || ':' || GrpName FROM KIV6_Group")" "1:註冊費學費" "the name typed while busy"
+  close_to_menu Kiv1300P1
+  leave_the_suite
+}
+
 # A program started against a missing database names the file and hands back
 # to the launcher, which says the database cannot be opened; no database is made.
 case_missing_database() {
