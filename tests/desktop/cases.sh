@@ -123,14 +123,19 @@ case_close_with_changes() {
   wait_none_running
 }
 
-# Typing into a fee group's name: a name longer than its cell's byte width is held
-# while typing; characters Big5 cannot hold are refused where typed.
-case_grid_typing() {
+# 1300 with a first fee group begun: its name cell current.
+begin_fee_group() {
   seed_supervisor SUP001 PW1234
   start_program Kiv1300P1 SUP001 PW1234
   click_design 776 588 86 137  # the first cell of the group grid
   type_text 1
   click_design 776 588 286 137  # its name cell
+}
+
+# Typing into a fee group's name: a name longer than its cell's byte width is held
+# while typing; characters Big5 cannot hold are refused where typed.
+case_grid_typing() {
+  begin_fee_group
   type_until_box "这"
   answer_box Return  # 「这」無法以 Big5 儲存
   type_text "是學費一二三四五六七八"  # 22 bytes typed into 14
@@ -149,11 +154,7 @@ case_grid_typing() {
 # gets each character outside the keyboard map by the key it came on (1300's group
 # name typed while the program is stopped).
 case_typing_while_busy() {
-  seed_supervisor SUP001 PW1234
-  start_program Kiv1300P1 SUP001 PW1234
-  click_design 776 588 86 137   # the first cell of the group grid
-  type_text 1
-  click_design 776 588 286 137  # its name cell
+  begin_fee_group
   local pid
   pid=$(pgrep -of "^$ROOT/exe/Kiv1300P1( |\$)") || fail "no Kiv1300P1"
   kill -STOP "$pid"
