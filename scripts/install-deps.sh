@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   sqlite3 libsqlite3-dev xvfb xauth xdotool xclip openbox zbar-tools poppler-utils
   fonts-arphic-uming fonts-noto-cjk
-  libgl-dev
+  libgl-dev libx11-dev
 )
 
 missing=()

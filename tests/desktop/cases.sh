@@ -123,14 +123,19 @@ case_close_with_changes() {
   wait_none_running
 }
 
-# Typing into a fee group's name: a name longer than its cell's byte width is held
-# while typing; characters Big5 cannot hold are refused where typed.
-case_grid_typing() {
+# 1300 with a first fee group begun: its name cell current.
+begin_fee_group() {
   seed_supervisor SUP001 PW1234
   start_program Kiv1300P1 SUP001 PW1234
   click_design 776 588 86 137  # the first cell of the group grid
   type_text 1
   click_design 776 588 286 137  # its name cell
+}
+
+# Typing into a fee group's name: a name longer than its cell's byte width is held
+# while typing; characters Big5 cannot hold are refused where typed.
+case_grid_typing() {
+  begin_fee_group
   type_until_box "这"
   answer_box Return  # 「这」無法以 Big5 儲存
   type_text "是學費一二三四五六七八"  # 22 bytes typed into 14
@@ -143,6 +148,24 @@ case_grid_typing() {
   keys alt+F4
   answer_box Return
   wait_none_running
+}
+
+# A program busy while a name is typed reads the keys only afterwards, and still
+# gets each character outside the keyboard map by the key it came on (1300's group
+# name typed while the program is stopped).
+case_typing_while_busy() {
+  begin_fee_group
+  local pid
+  pid=$(pgrep -of "^$ROOT/exe/Kiv1300P1( |\$)") || fail "no Kiv1300P1"
+  kill -STOP "$pid"
+  type_text "註冊費"
+  type_text "學費"
+  kill -CONT "$pid"
+  keys alt+s
+  answer_box Return 15  # 存 檔 成 功
+  expect_eq "$(sql "SELECT GrpID || ':' || GrpName FROM KIV6_Group")" "1:註冊費學費" "the name typed while busy"
+  close_to_menu Kiv1300P1
+  leave_the_suite
 }
 
 # A program started against a missing database names the file and hands back

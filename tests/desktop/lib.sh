@@ -82,7 +82,8 @@ cleanup() {
   # Only what this case started: the programs of its own root, its window manager, its X server.
   local pids
   pids=$(pgrep -f "^$ROOT/exe/" || true)
-  [ -n "$pids" ] && kill $pids 2>/dev/null
+  # A program a case stopped takes its end only once it runs again.
+  [ -n "$pids" ] && kill $pids 2>/dev/null && kill -CONT $pids 2>/dev/null
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
   [ -n "${X_PID:-}" ] && kill "$X_PID" 2>/dev/null
   return 0
@@ -110,19 +111,60 @@ not_box() { ! active_is "$BOX"; }
 wait_no_box() { poll "${1:-10}" not_box || fail "a message box stayed"; }
 
 keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
-# Characters outside the keyboard map are typed by remapping a spare key for each;
-# a slower pace gives the program time to take each new mapping.
+
+# Characters outside the keyboard map are bound to spare keys of the case's X server
+# before they are typed, and stay bound for the case: xdotool would bind a scratch
+# key for each character and undo it right after the key, and a busy program that
+# read the key only then found another character or none. A spare key holds two
+# characters, the second with Shift; past that, the oldest binding makes room.
+SPARE_KEYS=()            # the keycodes lent, read once a case
+declare -A SLOT_OF=()    # a character bound: its slot
+SLOT_CHARS=()            # slot i: level 1 of spare key i, level 2 of key i - keys
+NEXT_SLOT=0              # the slot bound next, the oldest once all are taken
+read_spare_keys() {
+  local spare
+  spare=$("$KEYMAP" spare) || fail "the keyboard map could not be read"
+  mapfile -t SPARE_KEYS <<<"$spare"
+  # The lowest stays free: xdotool's scratch key for a character bound nowhere.
+  SPARE_KEYS=("${SPARE_KEYS[@]:1}")
+  [ ${#SPARE_KEYS[@]} -gt 0 ] || fail "no spare key in the keyboard map"
+}
+bind_characters() {
+  local text=$1 keys slots ch slot old key
+  local -a chars bindings=()
+  local -A in_text=() changed=()
+  [ ${#SPARE_KEYS[@]} -gt 0 ] || read_spare_keys
+  keys=${#SPARE_KEYS[@]} slots=$((2 * ${#SPARE_KEYS[@]}))
+  mapfile -t chars < <(LC_ALL=C.UTF-8 grep -o '[^ -~]' <<<"$text")
+  for ch in "${chars[@]}"; do in_text[$ch]=1; done
+  [ ${#in_text[@]} -le $slots ] || fail "'$text' holds more characters than $slots spare key levels"
+  for ch in "${!in_text[@]}"; do
+    [ -n "${SLOT_OF[$ch]+bound}" ] && continue
+    # The oldest binding makes room, but not one of a character this text types.
+    while :; do
+      slot=$((NEXT_SLOT % slots)) NEXT_SLOT=$((NEXT_SLOT + 1))
+      old=${SLOT_CHARS[$slot]:-}
+      [ -n "$old" ] && [ -n "${in_text[$old]+typed}" ] || break
+    done
+    [ -n "$old" ] && unset "SLOT_OF[$old]"
+    SLOT_CHARS[$slot]=$ch SLOT_OF[$ch]=$slot
+    changed[$((slot % keys))]=1
+  done
+  [ ${#changed[@]} -gt 0 ] || return 0
+  for key in "${!changed[@]}"; do
+    bindings+=("${SPARE_KEYS[$key]}" "${SLOT_CHARS[$key]}${SLOT_CHARS[$((key + keys))]:-}")
+  done
+  # Returns once the server's map reads back so: the keys are there before xdotool looks.
+  "$KEYMAP" bind "${bindings[@]}" || fail "the characters of '$text' could not be bound to keys"
+}
 type_text() {
-  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
-    xdotool type --clearmodifiers --delay 150 -- "$1"
-  else
-    xdotool type --clearmodifiers --delay 40 -- "$1"
-  fi
+  LC_ALL=C grep -q '[^ -~]' <<<"$1" && bind_characters "$1"
+  xdotool type --clearmodifiers --delay 40 -- "$1"
 }
 box_up() { active_is "$BOX"; }
 # Gives an input that must bring up a message box (the command and its words); an
-# input the program never received (a character lost with its key mapping, a key
-# pressed before the window had the focus back) brings none, and is given again.
+# input the program never received (a key pressed before the window had the focus
+# back) brings none, and is given again.
 until_box() { until_box_within 5 "$@"; }
 type_until_box() { until_box type_text "$1"; }
 # As until_box, for an input whose box comes only after the program has waited ($1

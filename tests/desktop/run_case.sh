@@ -21,6 +21,7 @@ export KIV_CHECK_DIALOG_IN_TRANSACTION=$work/dialog_in_transaction.log
 export QT_QPA_PLATFORM=xcb
 ROOT=$work/root
 SHOT=$build/bin/kiv-screenshot
+KEYMAP=$build/bin/kiv-keymap
 trap 'cleanup' EXIT
 start_x_server
 bash "$here/../../scripts/make-root.sh" "$ROOT" "$build" >/dev/null || fail "no root"
