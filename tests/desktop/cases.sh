@@ -2072,10 +2072,12 @@ case_batch_beside_a_corrected_student() {
 
 # The text of the box that has the focus, as the clerk's Shift+Home selects it
 # (the selection goes to X's primary selection); "" for an empty box.
+selection_taken() { [ "$(xclip -selection primary -o 2>/dev/null)" != "(none)" ]; }
 focused_text() {
   printf '(none)' | xclip -selection primary -i >/dev/null 2>&1
   keys End shift+Home
-  sleep 0.5
+  # An empty box selects nothing, so the marker stays: polled until the clock runs out.
+  poll_clock 3 selection_taken
   local text
   text=$(xclip -selection primary -o 2>/dev/null)
   keys End
