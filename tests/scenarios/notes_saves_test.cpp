@@ -47,17 +47,7 @@ class NotesSaves : public test::Scenario {
 protected:
     void SetUp() override {
         app::clock::set(QDateTime(QDate(2024, 9, 3), QTime(9, 0)));
-        test::seed_school({{QStringLiteral("Annual"), QStringLiteral("113")},
-                           {QStringLiteral("Term"), u("一")},
-                           {QStringLiteral("PayBasis"), u("依據")},
-                           {QStringLiteral("GiroNote"), u("舊備註")},
-                           {QStringLiteral("TranNote"), u("舊備註")},
-                           {QStringLiteral("InfoNote"), u("舊備註")},
-                           {QStringLiteral("FailNote"), u("舊備註")},
-                           {QStringLiteral("CashNote"), u("舊備註")},
-                           {QStringLiteral("Title_kiv"), u("收據")},
-                           {QStringLiteral("second_kiv"), u("第二聯")},
-                           {QStringLiteral("third_kiv"), u("第三聯")}});
+        test::seed_school(test::school_notes(QStringLiteral("113")));
     }
     static void exec(const QString& sql) {
         db::Connection c;

@@ -28,6 +28,21 @@ void seed_row(const QString& table, const QVariantMap& values) {
     if (!o) throw std::runtime_error("seed " + table.toStdString() + ": " + o.description.toStdString());
 }
 
+QVariantMap school_notes(const QString& annual) {
+    const QString old = QStringLiteral("舊備註");
+    return {{QStringLiteral("Annual"), annual},
+            {QStringLiteral("Term"), QStringLiteral("一")},
+            {QStringLiteral("PayBasis"), QStringLiteral("依據")},
+            {QStringLiteral("GiroNote"), old},
+            {QStringLiteral("TranNote"), old},
+            {QStringLiteral("InfoNote"), old},
+            {QStringLiteral("FailNote"), old},
+            {QStringLiteral("CashNote"), old},
+            {QStringLiteral("Title_kiv"), QStringLiteral("收據")},
+            {QStringLiteral("second_kiv"), QStringLiteral("第二聯")},
+            {QStringLiteral("third_kiv"), QStringLiteral("第三聯")}};
+}
+
 void seed_school(const QVariantMap& values) {
     QVariantMap row = {
         {QStringLiteral("SchName"), QStringLiteral("測試國民小學")},

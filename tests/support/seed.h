@@ -13,6 +13,9 @@ namespace kiv::test {
 
 // The school row with usable defaults; `values` sets or overrides columns by name.
 void seed_school(const QVariantMap& values = {});
+// The school's notes tab texts as an office has them (term, basis, the five notes,
+// the receipt titles), for the tests of the notes tabs; `annual` is the year.
+QVariantMap school_notes(const QString& annual);
 
 struct StudentSeed {
     QString id;  // StdID, 5 characters
